@@ -1,6 +1,7 @@
 #include "designer/core/designercore.h"
 
 #include "designer/core/codeutils.h"
+#include "designer/core/designerdialogs.h"
 #include "designer/core/undobuffer.h"
 #include "platform/rtl/reflect/classbuilder.h"
 #include "platform/rtl/stream.h"
@@ -33,9 +34,14 @@ int roundInt(double v) { return int(std::nearbyint(v)); }
 } // namespace
 
 TkvlDesignerCore::TkvlDesignerCore(TComponent *AOwner, TkvlReport *AReport, bool APreviewDesigner)
-    : TkvlCustomDesigner(AOwner, AReport, APreviewDesigner)
+    : TkvlCustomDesigner(AOwner, AReport, APreviewDesigner), FDialogs(std::make_unique<TkvlDesignerDialogs>())
 {
     TemplateExt = kvlDesignerTemplateExt();
+}
+
+void TkvlDesignerCore::SetDialogs(std::unique_ptr<TkvlDesignerDialogs> Value)
+{
+    FDialogs = Value ? std::move(Value) : std::make_unique<TkvlDesignerDialogs>();
 }
 
 TkvlDesignerCore::~TkvlDesignerCore()

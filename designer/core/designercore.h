@@ -15,6 +15,7 @@
 #include <memory>
 
 class QObject;
+class TkvlDesignerDialogs;
 class TkvlDialogPage;
 class TkvlPictureCache;
 class TkvlUndoBuffer;
@@ -170,11 +171,17 @@ public:
 
     // ---- state ----
     int TabIndex() const { return FTabIndex; }
+    // The report's pages, the data page first.
+    std::vector<TkvlPage *> Pages() const { return pages(); }
     // The saved scroll position text of a tab ("x:y", empty when none).
     QString PagePosition(int Tab) const;
     TkvlObjectLists &Lists() { return FLists; }
     TkvlUndoBuffer *UndoBuffer() const { return FUndoBuffer.get(); }
     TkvlPictureCache *PictureCache() const { return FPictureCache.get(); }
+    // The dialogs commands and editors open; never null (nothing opens until a window or a
+    // test installs its own).
+    TkvlDesignerDialogs &Dialogs() const { return *FDialogs; }
+    void SetDialogs(std::unique_ptr<TkvlDesignerDialogs> Value);
     QStringList &RecentFiles() { return FRecentFiles; }
     TkvlChangeSource ModifiedBy() const { return FModifiedBy; }
     QString TemplatePath, TemplateExt;
@@ -209,4 +216,5 @@ private:
     std::unique_ptr<TkvlPictureCache> FPictureCache;
     std::unique_ptr<TkvlUndoBuffer> FUndoBuffer;
     std::unique_ptr<TkvlPreviewDesignerSettings> FPreviewSettings;
+    std::unique_ptr<TkvlDesignerDialogs> FDialogs;
 };

@@ -1,6 +1,13 @@
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designertools.h"
 
+#include "designer/core/clipboard.h"
+#include "designer/core/undobuffer.h"
+#include "platform/rtl/stream.h"
+#include "designer/widgets/designerdialogs.h"
+#include "designer/widgets/designermenus.h"
+#include "designer/widgets/designertoolbars.h"
+
 #include "designer/widgets/designerworkspace.h"
 #include "designer/widgets/dockbar.h"
 #include "designer/widgets/dockform.h"
@@ -25,6 +32,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -207,6 +215,50 @@ void TkvlDesignerForm::build()
         FStatusBar->addWidget(FStatus[i]);
     }
     outer->addWidget(FStatusBar);
+    buildCommands();
+}
+
+void TkvlDesignerForm::buildCommands()
+{
+    FCore->SetDialogs(std::make_unique<TkvlStdDesignerDialogs>(FCore, this));
+    FToolbars = new TkvlDesignerToolbars(this);
+    int x = 0;
+    for (QToolBar *bar : {FToolbars->StandardTB, FToolbars->TextTB, FToolbars->FrameTB, FToolbars->AlignTB}) {
+        FDockTop->Insert(bar, QPoint(x, 0));
+        x += bar->sizeHint().width();
+    }
+    FDockTop->Insert(FToolbars->ExtraTB, QPoint(0, FDockTop->RowSize()));
+    FToolbars->ObjectsTB->setOrientation(Qt::Vertical);
+    FPaletteHost->layout()->addWidget(FToolbars->ObjectsTB);
+    FMenus = new TkvlDesignerMenus(this, *FToolbars);
+    static_cast<QBoxLayout *>(layout())->setMenuBar(FMenus->MainMenu);
+    // The Tools menu and the extra bar show only when some wizard has a button.
+    const QList<QAction *> extra = FToolbars->ExtraTB->actions();
+    FMenus->ToolsMenu->addActions(extra);
+    FMenus->ToolsMenu->menuAction()->setVisible(!extra.isEmpty());
+    FToolbars->ExtraTB->setVisible(!extra.isEmpty());
+    connect(FToolbars, &TkvlDesignerToolbars::CommandTriggered, this,
+            [this](int Command) { ExecuteCommand(TkvlCommand(Command)); });
+}
+
+void TkvlDesignerForm::SetCommandHandler(TkvlCommand Command, std::function<void()> Handler)
+{
+    if (Command < cmCount)
+        FCommandHandlers[size_t(Command)] = std::move(Handler);
+}
+
+void TkvlDesignerForm::ExecuteCommand(TkvlCommand Command)
+{
+    if (Command < cmCount && FCommandHandlers[size_t(Command)])
+        safely(FCommandHandlers[size_t(Command)]);
+}
+
+TkvlClipboard &TkvlDesignerForm::Clipboard()
+{
+    if (!FClipboard)
+        FClipboard = std::make_unique<TkvlClipboard>(FCore);
+    FClipboard->PictureCache = FCore->PictureCache();
+    return *FClipboard;
 }
 
 // ---- hosting points ------------------------------------------------------------------------------
@@ -406,7 +458,33 @@ void TkvlDesignerForm::SetCaption(const QString &Caption) { setWindowTitle(Capti
 
 void TkvlDesignerForm::SetSaveEnabled(bool Value) { Q_EMIT saveEnabledChanged(Value); }
 
-void TkvlDesignerForm::UpdateControls() { Q_EMIT controlsUpdate(); }
+void TkvlDesignerForm::UpdateControls()
+{
+    TkvlControlInput in;
+    TkvlPage *page = FCore->Initialized() ? FCore->Page() : nullptr;
+    in.PageKind = kvlPageKind(page);
+    in.Page = page;
+    in.Report = FCore->Report();
+    in.Selected = FCore->Lists().Selected;
+    in.ObjectCount = int(FCore->Lists().Objects.size());
+    in.PageCount = int(FCore->Pages().size());
+    if (const TkvlUndoBuffer *undo = FCore->UndoBuffer()) {
+        in.UndoCount = undo->UndoCount();
+        in.RedoCount = undo->RedoCount();
+    }
+    in.ClipboardHasObjects = FCore->Initialized() && Clipboard().PasteAvailable();
+    in.Modified = FCore->Modified();
+    if (const TkvlDesigner *comp = kvlDesignerComp())
+        in.Restrictions = comp->Restrictions;
+    if (in.PageKind != FToolbarKind) {
+        FToolbarKind = in.PageKind;
+        FToolbars->SwitchToolbar(in.PageKind);
+    }
+    const TkvlControlState state = ::UpdateControls(in);
+    FToolbars->ApplyControls(state);
+    FStatus[2]->setText(state.StatusText);
+    Q_EMIT controlsUpdate();
+}
 
 namespace {
 void call(const std::function<void()> &f)

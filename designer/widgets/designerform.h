@@ -10,11 +10,14 @@
 //  - tool windows (inspector, trees, watch list) come in through AddToolWindow and refresh
 //    through the hooks of ToolWindowHooks;
 //  - saving goes through Core()->SaveFileHook when it is set.
+#include "designer/core/controlstate.h"
 #include "designer/core/designercore.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -22,7 +25,10 @@ class QEventLoop;
 class QLabel;
 class QStatusBar;
 class QTabBar;
+class TkvlClipboard;
 class TkvlControlBar;
+class TkvlDesignerMenus;
+class TkvlDesignerToolbars;
 class TkvlDesignerWorkspace;
 class TkvlDockForm;
 class TkvlDockSite;
@@ -57,6 +63,18 @@ public:
     // position is stored and restored with the window's.
     void AddToolWindow(TkvlDockForm *Form, TkvlDockSite *Site = nullptr);
     TkvlToolWindowHooks ToolWindows;
+
+    // ---- commands ----
+    // The tool bars and palette (docked in the control bars and the palette host) and the
+    // main menu; both reach the same commands.
+    TkvlDesignerToolbars *Toolbars() const { return FToolbars; }
+    TkvlDesignerMenus *Menus() const { return FMenus; }
+    // Each part of the designer installs the handlers of its commands; a command without one
+    // does nothing. What a handler raises is shown to the user, never passed on.
+    void SetCommandHandler(TkvlCommand Command, std::function<void()> Handler);
+    void ExecuteCommand(TkvlCommand Command);
+    // The designer's clipboard (sharing the picture cache once the designer is initialized).
+    TkvlClipboard &Clipboard();
 
     // ---- parts ----
     TkvlSyntaxMemo *CodeWindow() const { return FCodeWindow; }
@@ -128,6 +146,7 @@ private:
     void storeSettings(bool Save);
     void placeRulers();
     void tabChanged(int Index);
+    void buildCommands();
 
     TkvlDesignerCore *FCore;
     TkvlControlBar *FDockTop = nullptr, *FDockBottom = nullptr;
@@ -152,6 +171,11 @@ private:
     QPointer<QWidget> FPanel;
     QEventLoop *FLoop = nullptr;
     std::vector<QPointer<TkvlDockForm>> FToolWindows;
+    TkvlDesignerToolbars *FToolbars = nullptr;
+    TkvlDesignerMenus *FMenus = nullptr;
+    std::array<std::function<void()>, cmCount> FCommandHandlers;
+    std::unique_ptr<TkvlClipboard> FClipboard;
+    TkvlPageKind FToolbarKind = pkNone;
 };
 
 // Creates the designer (its core with this window) for a report.

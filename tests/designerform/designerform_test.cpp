@@ -2,7 +2,10 @@
 // queued check looks at it and closes it; the calendar's "Modifica" and the preview's edit
 // button open it too.
 #include "app/libinit.h"
+#include "designer/core/designerdialogs.h"
 #include "designer/widgets/designerform.h"
+#include "designer/widgets/designermenus.h"
+#include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/designerworkspace.h"
 #include "designer/widgets/dockform.h"
 #include "designer/widgets/docksite.h"
@@ -16,7 +19,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +151,48 @@ TEST_F(DesignerWindow, ToolWindowsDockIntoItsSites)
         EXPECT_FALSE(right->Dock(foreign));
         EXPECT_EQ(right->DockClientCount(), 2);
         delete foreign;
+        f->close();
+    });
+    report.DesignReport();
+}
+
+// One command reached by its key, its tool-bar button and its menu item runs one handler;
+// the menu item follows the button's state.
+TEST_F(DesignerWindow, KeysButtonsAndMenusReachOneCommand)
+{
+    TkvlReport report(nullptr);
+    own(report);
+    whenDesignerShows([&](TkvlDesignerForm *f) {
+        int undos = 0;
+        f->SetCommandHandler(cmUndo, [&] { ++undos; });
+        // A report just opened has nothing to undo: the command is enabled here by hand.
+        QAction *bar = f->Toolbars()->Action(cmUndo);
+        bar->setEnabled(true);
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(undos, 1) << "Ctrl+Z";
+        QTest::mouseClick(f->Toolbars()->Button(cmUndo), Qt::LeftButton);
+        EXPECT_EQ(undos, 2) << "the button";
+        QMenu *edit = f->Menus()->EditMenu;
+        QAction *item = edit->actions().value(0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->text().startsWith(QStringLiteral("Annulla")));
+        item->trigger();
+        EXPECT_EQ(undos, 3) << "the menu item";
+        bar->setEnabled(false);
+        EXPECT_FALSE(item->isEnabled()) << "the menu item follows the button";
+        // A handler that fails shows its error and the window goes on.
+        f->SetCommandHandler(cmRedo, [] { throw Exception(QStringLiteral("guasto")); });
+        f->ExecuteCommand(cmRedo);
+        ASSERT_EQ(fakes.messages.shown.size(), 1);
+        EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("guasto"));
+        // The menu bar carries the five menus by their Italian captions.
+        QStringList menus;
+        for (QAction *a : f->Menus()->MainMenu->actions())
+            if (a->isVisible())
+                menus << a->text();
+        EXPECT_EQ(menus, (QStringList{"&File", "&Modifica", "&Report", "&Visualizza", "&?"}));
         f->close();
     });
     report.DesignReport();
