@@ -222,18 +222,25 @@ void TkvlDesignerForm::buildCommands()
 {
     FCore->SetDialogs(std::make_unique<TkvlStdDesignerDialogs>(FCore, this));
     FToolbars = new TkvlDesignerToolbars(this);
-    int x = 0;
-    for (QToolBar *bar : {FToolbars->StandardTB, FToolbars->TextTB, FToolbars->FrameTB, FToolbars->AlignTB}) {
-        FDockTop->Insert(bar, QPoint(x, 0));
-        x += bar->sizeHint().width();
+    // Two rows: the standard and alignment bars, then the text and frame bars; the extra
+    // tools follow on the first row when there are any.
+    const QList<QAction *> extra = FToolbars->ExtraTB->actions();
+    const std::vector<std::vector<QToolBar *>> rows = {
+        {FToolbars->StandardTB, FToolbars->AlignTB}, {FToolbars->TextTB, FToolbars->FrameTB}};
+    for (size_t row = 0; row < rows.size(); ++row) {
+        int x = 0;
+        for (QToolBar *bar : rows[row]) {
+            FDockTop->Insert(bar, QPoint(x, int(row) * FDockTop->RowSize()));
+            x += bar->sizeHint().width();
+        }
+        if (row == 0 && !extra.isEmpty())
+            FDockTop->Insert(FToolbars->ExtraTB, QPoint(x, 0));
     }
-    FDockTop->Insert(FToolbars->ExtraTB, QPoint(0, FDockTop->RowSize()));
     FToolbars->ObjectsTB->setOrientation(Qt::Vertical);
     FPaletteHost->layout()->addWidget(FToolbars->ObjectsTB);
     FMenus = new TkvlDesignerMenus(this, *FToolbars);
     static_cast<QBoxLayout *>(layout())->setMenuBar(FMenus->MainMenu);
     // The Tools menu and the extra bar show only when some wizard has a button.
-    const QList<QAction *> extra = FToolbars->ExtraTB->actions();
     FMenus->ToolsMenu->addActions(extra);
     FMenus->ToolsMenu->menuAction()->setVisible(!extra.isEmpty());
     FToolbars->ExtraTB->setVisible(!extra.isEmpty());
