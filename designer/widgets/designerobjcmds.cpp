@@ -274,8 +274,10 @@ void TkvlObjectCommands::insertArmed()
     };
     ctx.BringWorkspaceToFront = [ws] { ws->raise(); };
     ctx.PageDimensionsChanged = [&core] { core.UpdatePageDimensions(); };
-    if (OnInsertObject(ctx))
+    if (OnInsertObject(ctx)) {
         core.OnSelectionChanged(TkvlChangeSource::Window);
+        core.UpdatePage();
+    }
 }
 
 // ---- bands ---------------------------------------------------------------------------------------
@@ -304,7 +306,8 @@ void TkvlObjectCommands::InsertBand(int Tag)
         return;
     core.Objects.push_back(band);
     core.SelectedObjects.assign(1, band);
-    core.SetModified(true);
+    // The workspace's lists take the new band before the layout stacks it.
+    core.OnModify(TkvlChangeSource::Window);
     core.OnSelectionChanged(TkvlChangeSource::Window);
     FForm.Toolbars()->PressSelectTool();
     SelectTool(ptSelect);
@@ -326,7 +329,8 @@ void TkvlObjectCommands::AddChild()
         return;
     core.Objects.push_back(child);
     core.SelectedObjects.assign(1, child);
-    core.SetModified(true);
+    // The workspace's lists take the new band before the layout stacks it.
+    core.OnModify(TkvlChangeSource::Window);
     core.OnSelectionChanged(TkvlChangeSource::Window);
     FForm.Toolbars()->PressSelectTool();
     SelectTool(ptSelect);
