@@ -300,12 +300,24 @@ void TkvlObjectCommands::bandsPopupShowing()
 void TkvlObjectCommands::InsertBand(int Tag)
 {
     TkvlDesignerCore &core = *FForm.Core();
-    TkvlDesignerWorkspace *ws = FForm.WorkspaceControl();
-    TkvlBand *band = kvlCreateBand(core.Page(), Tag, placement(core, ws->Core()));
-    if (!band)
+    bandInserted(kvlCreateBand(core.Page(), Tag, placement(core, FForm.WorkspaceControl()->Core())));
+}
+
+void TkvlObjectCommands::AddChild()
+{
+    TkvlDesignerCore &core = *FForm.Core();
+    if (!core.SelectedObjects.empty())
+        bandInserted(kvlCreateChildBand(rtl_cast<TkvlBand>(core.SelectedObjects.front()),
+                                        placement(core, FForm.WorkspaceControl()->Core())));
+}
+
+void TkvlObjectCommands::bandInserted(TkvlBand *Band)
+{
+    if (!Band)
         return;
-    core.Objects.push_back(band);
-    core.SelectedObjects.assign(1, band);
+    TkvlDesignerCore &core = *FForm.Core();
+    core.Objects.push_back(Band);
+    core.SelectedObjects.assign(1, Band);
     // The workspace's lists take the new band before the layout stacks it.
     core.OnModify(TkvlChangeSource::Window);
     core.OnSelectionChanged(TkvlChangeSource::Window);
@@ -316,24 +328,6 @@ void TkvlObjectCommands::InsertBand(int Tag)
         ctx.Designer = &core;
         OnEditObject(ctx);
     }
-}
-
-void TkvlObjectCommands::AddChild()
-{
-    TkvlDesignerCore &core = *FForm.Core();
-    if (core.SelectedObjects.empty())
-        return;
-    auto *band = rtl_cast<TkvlBand>(core.SelectedObjects.front());
-    TkvlChild *child = kvlCreateChildBand(band, placement(core, FForm.WorkspaceControl()->Core()));
-    if (!child)
-        return;
-    core.Objects.push_back(child);
-    core.SelectedObjects.assign(1, child);
-    // The workspace's lists take the new band before the layout stacks it.
-    core.OnModify(TkvlChangeSource::Window);
-    core.OnSelectionChanged(TkvlChangeSource::Window);
-    FForm.Toolbars()->PressSelectTool();
-    SelectTool(ptSelect);
 }
 
 // ---- pages and reports ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@ class QAction;
 class QMenu;
 class QTabBar;
 class QWidget;
+class TkvlBand;
 class TkvlDesignerForm;
 
 class TkvlObjectCommands : public QObject {
@@ -58,6 +59,8 @@ private:
     void pagePopupShowing();
     void componentMenuClick(QAction *Item);
     void insertArmed();
+    // A new band on the page: listed, selected alone, recorded, then edited when asked.
+    void bandInserted(TkvlBand *Band);
     // The save question before the report is replaced; false when the user cancelled.
     bool saveFirst();
     bool tabMouse(QEvent *Event);
