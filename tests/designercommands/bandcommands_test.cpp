@@ -1,5 +1,6 @@
 // Bands, child bands, page tabs and palette categories as the commands change the report.
 #include "app/libinit.h"
+#include "crossview.h"
 #include "designer/core/bandcommands.h"
 #include "platform/rtl/reflect/classbuilder.h"
 #include "report/bands/kvlband.h"
@@ -12,12 +13,6 @@
 
 #include <gtest/gtest.h>
 
-// A palette class named as the dot-matrix filter's cross-tab.
-class TkvlCrossView : public TkvlView {
-    LIRRA_CLASS(TkvlCrossView, TkvlView)
-public:
-    using TkvlView::TkvlView;
-};
 LIRRA_DEFINE_CLASS(TkvlCrossView)
 void TkvlCrossView::DeclareClass(rtl::ClassBuilder<TkvlCrossView> &) {}
 

@@ -1,5 +1,6 @@
 // The designer window's band menu, new report, page tabs, page commands and the object
 // context menu, driven with the mouse on the real window.
+#include "crossview.h"
 #include "app/libinit.h"
 #include "designer/core/undobuffer.h"
 #include "platform/rtl/stream.h"
@@ -12,6 +13,8 @@
 #include "platform/rtl/reflect/classbuilder.h"
 #include "platform/ui/fakes.h"
 #include "report/bands/kvlband.h"
+#include "report/data/kvldataset.h"
+#include "report/dmp/kvldmppage.h"
 #include "report/document/kvlreport.h"
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvlreportpage.h"
@@ -36,6 +39,15 @@ public:
 };
 LIRRA_DEFINE_CLASS(TTestGauge)
 void TTestGauge::DeclareClass(rtl::ClassBuilder<TTestGauge> &) {}
+
+// A data component of the tests' own, registered and removed again.
+class TTestDataSet : public TkvlUserDataSet {
+    LIRRA_CLASS(TTestDataSet, TkvlUserDataSet)
+public:
+    using TkvlUserDataSet::TkvlUserDataSet;
+};
+LIRRA_DEFINE_CLASS(TTestDataSet)
+void TTestDataSet::DeclareClass(rtl::ClassBuilder<TTestDataSet> &) {}
 
 namespace {
 
@@ -350,4 +362,42 @@ TEST_F(DesignerCommands, TheContextMenuCarriesTheComponentEditorsCommands)
         EXPECT_EQ(band->Child()->Name(), QStringLiteral("Child1"));
     });
     kvlComponentEditors().UnRegister(&gaugeEditor);
+}
+
+TEST_F(DesignerCommands, ACategoryOnADotMatrixPageListsOnlyCrossTabsAndDataComponents)
+{
+    TkvlObjectCollection &objects = kvlObjects();
+    const QString category = QStringLiteral("ProvaCategoria");
+    objects.RegisterCategory(category, nullptr, QString());
+    const int entry = objects.Count() - 1;
+    const TkvlObjectCategories both = kvlBit(ctReport) | kvlBit(ctDMP);
+    objects.RegisterObject1(TTestGauge::StaticClass(), nullptr, {}, category, 0, -1, both);
+    objects.RegisterObject1(TkvlCrossView::StaticClass(), nullptr, {}, category, 0, -1, both);
+    objects.RegisterObject1(TTestDataSet::StaticClass(), nullptr, {}, category, 0, -1, both);
+    delete page;
+    report.DotMatrixReport = true;
+    (new TkvlDMPPage(&report))->SetName(QStringLiteral("Page1"));
+    design([&](TkvlDesignerForm *f) {
+        QToolButton *button = nullptr;
+        const auto &buttons = f->Toolbars()->PaletteButtons();
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].IsCategory && buttons[i].Tag == entry)
+                button = f->Toolbars()->PaletteButton(int(i));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QMenu *menu = openPopup();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("ObjectsPopup"));
+        QStringList captions;
+        for (QAction *a : menu->actions())
+            captions << a->text();
+        EXPECT_EQ(captions, (QStringList{TkvlCrossView::StaticClass()->description(),
+                                         TTestDataSet::StaticClass()->description()}));
+        // The menu's item arms the workspace for its class.
+        clickItem(menu, menu->actions().at(0));
+        EXPECT_EQ(f->WorkspaceControl()->Core().FInsertion.ComponentClass, TkvlCrossView::StaticClass());
+        EXPECT_EQ(f->WorkspaceControl()->Core().FMode, dmInsert);
+    });
+    for (const rtl::ClassInfo *c : {TTestGauge::StaticClass(), TkvlCrossView::StaticClass(), TTestDataSet::StaticClass()})
+        objects.Unregister(c);
 }
