@@ -2,7 +2,9 @@
 // context menu, driven with the mouse on the real window.
 #include "crossview.h"
 #include "app/libinit.h"
+#include "designer/core/settings.h"
 #include "designer/core/undobuffer.h"
+#include "designer/widgets/syntaxmemo.h"
 #include "platform/rtl/stream.h"
 #include "report/pages/kvldialogpage.h"
 #include "designer/widgets/designerform.h"
@@ -400,4 +402,31 @@ TEST_F(DesignerCommands, ACategoryOnADotMatrixPageListsOnlyCrossTabsAndDataCompo
     });
     for (const rtl::ClassInfo *c : {TTestGauge::StaticClass(), TkvlCrossView::StaticClass(), TTestDataSet::StaticClass()})
         objects.Unregister(c);
+}
+
+TEST_F(DesignerCommands, ForbiddenCodeTabAndDataPageGiveTheirPlaceToTheNextTab)
+{
+    (new TkvlReportPage(&report))->SetName(QStringLiteral("Page2"));
+    const struct {
+        TkvlDesignerRestrictions Restrictions;
+        int Clicked, Shown;
+    } cases[] = {
+        {0, 0, 0},
+        {kvlBit(drDontEditReportScript), 0, 1},
+        {kvlBit(drDontEditReportScript) | kvlBit(drDontEditInternalDatasets), 0, 2},
+        {kvlBit(drDontEditInternalDatasets), 1, 2},
+    };
+    for (const auto &c : cases) {
+        TkvlDesigner settings(nullptr);
+        settings.Restrictions = c.Restrictions;
+        design([&](TkvlDesignerForm *f) {
+            QTabBar *tabs = f->Tabs();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+            ASSERT_EQ(tabs->currentIndex(), 3);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(c.Clicked).center());
+            EXPECT_EQ(tabs->currentIndex(), c.Shown) << c.Restrictions;
+            EXPECT_EQ(f->Core()->TabIndex(), c.Shown);
+            EXPECT_EQ(f->CodeWindow()->isVisible(), c.Shown == 0);
+        });
+    }
 }
