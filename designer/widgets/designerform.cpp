@@ -1,11 +1,13 @@
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designertools.h"
 
+#include "designer/core/bandcommands.h"
 #include "designer/core/clipboard.h"
 #include "designer/core/undobuffer.h"
 #include "platform/rtl/stream.h"
 #include "designer/widgets/designerdialogs.h"
 #include "designer/widgets/designermenus.h"
+#include "designer/widgets/designerobjcmds.h"
 #include "designer/widgets/designertoolbars.h"
 
 #include "designer/widgets/designerworkspace.h"
@@ -246,6 +248,7 @@ void TkvlDesignerForm::buildCommands()
     FToolbars->ExtraTB->setVisible(!extra.isEmpty());
     connect(FToolbars, &TkvlDesignerToolbars::CommandTriggered, this,
             [this](int Command) { ExecuteCommand(TkvlCommand(Command)); });
+    kvlInstallObjectCommands(*this);
 }
 
 void TkvlDesignerForm::SetCommandHandler(TkvlCommand Command, std::function<void()> Handler)
@@ -259,6 +262,8 @@ void TkvlDesignerForm::ExecuteCommand(TkvlCommand Command)
     if (Command < cmCount && FCommandHandlers[size_t(Command)])
         safely(FCommandHandlers[size_t(Command)]);
 }
+
+void TkvlDesignerForm::Run(const std::function<void()> &Body) { safely(Body); }
 
 TkvlClipboard &TkvlDesignerForm::Clipboard()
 {
@@ -327,10 +332,20 @@ void TkvlDesignerForm::tabChanged(int Index)
 {
     if (FUpdatingTabs || Index < 0 || Index == FCore->TabIndex())
         return;
+    // No switching while a preview page is designed or a script runs; the code tab and the
+    // data page may be forbidden.
+    const int tab = FCore->IsPreviewDesigner() || FCore->ScriptRunning
+                        ? -1
+                        : kvlTabTarget(Index, FTabs->count(), FCore->CheckOp(drDontEditReportScript),
+                                       FCore->CheckOp(drDontEditInternalDatasets));
+    if (tab < 0 || tab == FCore->TabIndex()) {
+        SetTabIndex(FCore->TabIndex());
+        return;
+    }
     TkvlReport *r = FCore->Report();
     TkvlPage *page = nullptr;
-    if (Index > 0 && r && Index - 1 < r->ObjectCount())
-        page = rtl_cast<TkvlPage>(r->Object(Index - 1));
+    if (tab > 0 && r && tab - 1 < r->ObjectCount())
+        page = rtl_cast<TkvlPage>(r->Object(tab - 1));
     FCore->SetPage(page);
 }
 

@@ -73,6 +73,8 @@ public:
     // does nothing. What a handler raises is shown to the user, never passed on.
     void SetCommandHandler(TkvlCommand Command, std::function<void()> Handler);
     void ExecuteCommand(TkvlCommand Command);
+    // Runs Body as a command runs: what it raises is shown, never passed on.
+    void Run(const std::function<void()> &Body);
     // The designer's clipboard (sharing the picture cache once the designer is initialized).
     TkvlClipboard &Clipboard();
 
