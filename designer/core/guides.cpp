@@ -167,28 +167,28 @@ void TkvlGuideGestures::checkV(double x, double &dx) const
 void TkvlGuideGestures::checkHH(const TkvlComponent *C, double x, double y, double dy)
 {
     const double to = y + dy;
-    for (const TkvlComponent *o : FVirtualGuideObjects) {
-        if (o == C)
+    for (size_t i = 0, n = FBounds.size(); i < n; ++i) {
+        if (FVirtualGuideObjects[i] == C)
             continue;
-        const double t = o->GetAbsTop(), b = t + o->Height();
-        if (std::fabs(to - t) < kExact)
-            FVirtualGuides.Add(x, t, o->GetAbsLeft(), t);
-        if (std::fabs(to - b) < kExact)
-            FVirtualGuides.Add(x, b, o->GetAbsLeft(), b);
+        const TkvlRect &o = FBounds[i];  // left, top, right, bottom
+        if (std::fabs(to - o.Top) < kExact)
+            FVirtualGuides.Add(x, o.Top, o.Left, o.Top);
+        if (std::fabs(to - o.Bottom) < kExact)
+            FVirtualGuides.Add(x, o.Bottom, o.Left, o.Bottom);
     }
 }
 
 void TkvlGuideGestures::checkVV(const TkvlComponent *C, double x, double y, double dx)
 {
     const double to = x + dx;
-    for (const TkvlComponent *o : FVirtualGuideObjects) {
-        if (o == C)
+    for (size_t i = 0, n = FBounds.size(); i < n; ++i) {
+        if (FVirtualGuideObjects[i] == C)
             continue;
-        const double l = o->GetAbsLeft(), r = l + o->Width();
-        if (std::fabs(to - l) < kExact)
-            FVirtualGuides.Add(l, o->GetAbsTop(), l, y);
-        if (std::fabs(to - r) < kExact)
-            FVirtualGuides.Add(r, o->GetAbsTop(), r, y);
+        const TkvlRect &o = FBounds[i];
+        if (std::fabs(to - o.Left) < kExact)
+            FVirtualGuides.Add(o.Left, o.Top, o.Left, y);
+        if (std::fabs(to - o.Right) < kExact)
+            FVirtualGuides.Add(o.Right, o.Top, o.Right, y);
     }
 }
 
@@ -198,6 +198,13 @@ void TkvlGuideGestures::CheckGuides(double &dx, double &dy, bool &Refused)
     if (!FShowGuides)
         return;
     FVirtualGuides.Clear();
+    // Each object's box read once per step; the checks below pass over it several times.
+    FBounds.resize(FVirtualGuideObjects.size());
+    for (size_t i = 0; i < FBounds.size(); ++i) {
+        const TkvlComponent *o = FVirtualGuideObjects[i];
+        const double l = o->GetAbsLeft(), t = o->GetAbsTop();
+        FBounds[i] = TkvlRect{l, t, l + o->Width(), t + o->Height()};
+    }
     const TkvlInsertion &in = FInsertion;
     if (FMode1 == M::dmSizeBand && FMouseDown) {
         if (FSizedBand)

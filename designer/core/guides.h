@@ -57,6 +57,7 @@ public:
     // Alignment is checked against the objects as they are now (and the guides re-read).
     void CreateVirtualGuides();
     void ClearVirtualGuides() { FVirtualGuideObjects.clear(); }
+    int VirtualGuideObjectCount() const { return int(FVirtualGuideObjects.size()); }
     const TkvlVirtualGuides &VirtualGuides() const { return FVirtualGuides; }
 
     void SetInsertion(const rtl::ClassInfo *AClass, double AWidth, double AHeight, uint16_t AFlag) override;
@@ -101,5 +102,6 @@ private:
     TkvlCustomMemoView *FMemo = nullptr;
     TkvlVirtualGuides FVirtualGuides;
     std::vector<TkvlComponent *> FVirtualGuideObjects;
+    std::vector<TkvlRect> FBounds;  // their absolute boxes at the current step
     std::vector<double> FH, FV;  // the guides as numbers, read at each press
 };
