@@ -7,6 +7,9 @@
 #include "report/bands/kvlsubreport.h"
 #include "report/core/kvlobjects.h"
 #include "report/data/kvldataset.h"
+#include "report/dmp/kvldmppage.h"
+#include "report/dmp/kvldmpviews.h"
+#include "designer/core/sampleformat.h"
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvlreportpage.h"
 #include "report/utils/numbers.h"
@@ -460,4 +463,157 @@ bool TkvlGuideGestures::OnFieldButton(int X, int Y) const
     const double x = X / Scale(), y = Y / Scale();
     const double r = FMemo->Left() + FMemo->Width(), t = FMemo->GetAbsTop();
     return x >= r - 16 && x <= r && y >= t && y <= t + 16;
+}
+
+// ---- dropping from the data tree --------------------------------------------------------------
+
+namespace {
+
+QString inner(const QString &Name) { return Name.size() >= 2 ? Name.mid(1, Name.size() - 2) : QString(); }
+
+// base1, base2 ... the first the report does not use.
+QString uniqueName(const TkvlReport *Report, const QString &Base)
+{
+    for (int n = 1;; ++n) {
+        const QString c = Base + QString::number(n);
+        if (!Report || !Report->FindObject(c))
+            return c;
+    }
+}
+
+TkvlCustomMemoView *newMemo(TkvlPage *Page)
+{
+    if (Page->Is<TkvlDMPPage>())
+        return new TkvlDMPMemoView(Page);
+    return new TkvlMemoView(Page);
+}
+
+} // namespace
+
+void TkvlGuideGestures::ArmFieldDrag(const QString &FieldName, const TkvlFieldDropOptions &Options, double DefaultHeight)
+{
+    if (FInsertion.ComponentClass)
+        return;
+    if (!(Options.InsField || Options.InsCaption || !Options.DataTab))
+        return;
+    double w = 10;
+    TkvlReport *report = Page() ? Page()->Report() : nullptr;
+    if (report && !FieldName.isEmpty()) {
+        TkvlDataSet *ds = nullptr;
+        QString field;
+        try {
+            report->GetDatasetAndField(inner(FieldName), ds, field);
+            if (ds && !field.isEmpty())
+                w = ds->GetDisplayWidth(field);
+        } catch (const Exception &) {
+            w = 10;  // a record source that cannot tell
+        }
+    }
+    const double step = FGridX > 0 ? FGridX : 1;
+    const double width = rtl::Round(std::min(w, 50.0) * 8 / step) * step;
+    SetInsertion(TkvlMemoView::StaticClass(), width, DefaultHeight, 0);
+}
+
+TkvlComponent *TkvlGuideGestures::DropItems(const std::vector<TkvlDroppedItem> &Items, const TkvlFieldDropOptions &O)
+{
+    TkvlPage *page = Page();
+    if (!page || (!O.InsField && !O.InsCaption && O.DataTab)) {
+        SetInsertion(nullptr, 0, 0, 0);  // the drag is over either way
+        return nullptr;
+    }
+    TkvlReport *report = page->Report();
+    auto &sel = SelectedObjects();
+    sel.clear();
+    std::vector<std::pair<QString, TkvlDataBand *>> bands;
+    auto bandOf = [&](const TkvlDataSet *ds) -> TkvlDataBand * {
+        for (auto &[name, b] : bands)
+            if (ds && name == ds->UserName())
+                return b;
+        return nullptr;
+    };
+    for (const TkvlDroppedItem &it : Items)
+        if (it.FieldName.isEmpty() && it.DataSet && !bandOf(it.DataSet)) {
+            TkvlDataBand *b = it.DataSet->IsHasMaster() ? static_cast<TkvlDataBand *>(new TkvlDetailData(page))
+                                                        : new TkvlMasterData(page);
+            b->CreateUniqueName();
+            b->SetDataSet(it.DataSet);
+            bands.emplace_back(it.DataSet->UserName(), b);
+        }
+    TkvlInsertion &in = FInsertion;
+    const double rowStart = in.Left;
+    TkvlComponent *last = nullptr;
+    auto add = [&](TkvlComponent *c) {
+        Objects().push_back(c);
+        sel.push_back(c);
+        last = c;
+    };
+    for (const TkvlDroppedItem &it : Items) {
+        const QString &N = it.FieldName;
+        if (N.isEmpty())
+            continue;
+        QString name = ToIdent(N);
+        if (name.isEmpty())
+            continue;
+        TkvlCustomMemoView *m = newMemo(page);
+        if (name[0].isDigit())
+            name = QStringLiteral("Memo");
+        const bool sourceNamed = report && report->GetDataset(name);
+        if (name == QLatin1String("Memo") || sourceNamed || (report && report->FindObject(name)))
+            name = uniqueName(report, sourceNamed ? QStringLiteral("Memo") : name);
+        m->SetName(name);
+        TkvlDataSet *ds = nullptr;
+        QString field;
+        if (report)
+            report->GetDatasetAndField(inner(N), ds, field);
+        if (page->Width() < in.Left + in.Width) {
+            in.Left = rowStart;
+            in.Top += in.Height * (O.InsCaption ? 2 : 1);
+        }
+        if (O.DataTab && !O.InsField) {
+            delete m;
+            m = nullptr;
+        } else {
+            if (ds && !field.isEmpty()) {
+                m->SetDataSet(ds);
+                m->DataField = field;
+            } else
+                m->SetText(QLatin1Char('[') + (N.startsWith(QLatin1Char('<')) ? inner(N) : N) + QLatin1Char(']'));
+            if (TkvlDataBand *b = bandOf(ds)) {
+                b->SetBounds(0, Round8(in.Top), page->Width(), Round8(in.Height));
+                m->SetParent(b);
+                m->SetAlign(baLeft);
+                m->SetBounds(page->Width(), 0, Round8(in.Width), Round8(in.Height));
+            } else
+                m->SetBounds(Round8(in.Left), Round8(O.InsCaption ? in.Top + in.Height : in.Top), Round8(in.Width),
+                             Round8(in.Height));
+            if (O.Sample)
+                O.Sample->ApplySample(m);
+            add(m);
+        }
+        if (O.DataTab && O.InsCaption) {
+            TkvlCustomMemoView *cap = newMemo(page);
+            cap->SetName(uniqueName(report, cap->BaseName()));
+            cap->SetBounds(Round8(in.Left), Round8(in.Top), Round8(in.Width), Round8(in.Height));
+            cap->SetText(field.isEmpty() ? N : field);
+            if (O.Sample)
+                O.Sample->ApplySample(cap);
+            add(cap);
+        }
+        in.Left += in.Width;
+        if (OnInsertObject && last)
+            OnInsertObject(last);
+    }
+    for (auto &[name, b] : bands) {
+        if (b->Objects().empty()) {
+            delete b;
+            continue;
+        }
+        Objects().push_back(b);
+        AdjustBandHeight(b);
+    }
+    SetInsertion(nullptr, 0, 0, 0);
+    if (sel.empty())
+        sel.push_back(page);
+    FModifyFlag = true;
+    return last;
 }

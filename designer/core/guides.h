@@ -9,7 +9,9 @@
 #include <functional>
 #include <vector>
 
+class TSampleFormat;
 class TStringList;
+class TkvlDataSet;
 class TkvlCustomMemoView;
 
 // One alignment line from (Left, Top) to (Right, Bottom), page units.
@@ -41,6 +43,20 @@ double FindFreeSpace(const TkvlPage *Page, double BandHeader, double GridY);
 // Guide texts of a page; unreadable entries read as 0.
 double kvlGuideValue(const TStringList &Guides, int Index);
 void kvlSetGuideValue(TStringList &Guides, int Index, double Value);
+
+// A node dragged from the data tree: a field, variable or function as its text (say
+// <EVENTS."TITLE"> or [Page#]), or a whole record source with an empty text.
+struct TkvlDroppedItem {
+    QString FieldName;
+    TkvlDataSet *DataSet = nullptr;
+};
+
+// The data tree's state at the drop.
+struct TkvlFieldDropOptions {
+    bool InsField = true, InsCaption = false;
+    bool DataTab = true;  // the tree shows the record sources and their fields
+    const TSampleFormat *Sample = nullptr;
+};
 
 class TkvlGuideGestures : public TkvlGestures {
 public:
@@ -82,6 +98,15 @@ public:
     bool HoverFieldButton(int X, int Y);
     bool OnFieldButton(int X, int Y) const;
     void ForgetFieldMemo() { FMemo = nullptr; }
+
+    // ---- dropping from the data tree ----
+    // Arms a text object for a field being dragged (unless a class is armed already).
+    void ArmFieldDrag(const QString &FieldName, const TkvlFieldDropOptions &Options, double DefaultHeight);
+    // Text objects, captions and data bands for the dropped items at the armed insertion;
+    // they end up selected and the insertion disarmed. Returns the last object created.
+    TkvlComponent *DropItems(const std::vector<TkvlDroppedItem> &Items, const TkvlFieldDropOptions &Options);
+    // Told of every drop's last object (the settings component's handler).
+    std::function<void(TkvlComponent *)> OnInsertObject;
 
     // A deleted subreport takes its page: the window rebuilds its tabs at this index.
     std::function<void(int Index)> OnReloadPages;

@@ -2,6 +2,8 @@
 #include "designer/core/guides.h"
 #include "platform/rtl/stringlist.h"
 #include "report/bands/kvlsubreport.h"
+#include "report/data/kvldataset.h"
+#include "report/data/kvldatasetlist.h"
 #include "tests/designerworkspace/wsfixture.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,120 @@ TEST(Deleting, SubreportRebuildsTheTabs)
     p.lists.Selected = {sub};
     p.ws.DeleteObjects();
     EXPECT_EQ(reloaded, 0);
+}
+
+} // namespace
+
+namespace {
+
+// An empty report page 800 wide with the record source EVENTS (fields TITLE, START) and the
+// armed text object of a dragged field, 80 x 20 at (40, 300).
+struct DropPage {
+    bool initialized = (wstest::initOnce(), true);
+    std::unique_ptr<TkvlReport> report = std::make_unique<TkvlReport>(nullptr);
+    TkvlReportPage *page = new TkvlReportPage(report.get());
+    TkvlUserDataSet *events = new TkvlUserDataSet(report.get());
+    TkvlObjectLists lists;
+    TkvlGuideGestures ws;
+    std::vector<TkvlComponent *> told;
+
+    DropPage()
+    {
+        page->SetName(QStringLiteral("Page1"));
+        page->SetWidth(800);
+        events->SetName(QStringLiteral("EventsDS"));
+        events->SetUserName(QStringLiteral("EVENTS"));
+        events->Fields().Add(QStringLiteral("TITLE"));
+        events->Fields().Add(QStringLiteral("START"));
+        report->DataSets()->Add(events);
+        ws.SetLists(&lists);
+        ws.SetPage(page);
+        ws.FGridX = ws.FGridY = 4;
+        lists.Load(page);
+        ws.SetPageDimensions(800, 1000, TkvlMargins{});
+        ws.OnInsertObject = [this](TkvlComponent *c) { told.push_back(c); };
+    }
+    void arm(double width = 80)
+    {
+        ws.SetInsertion(TkvlMemoView::StaticClass(), width, 20, 0);
+        ws.FInsertion.Left = 40;
+        ws.FInsertion.Top = 300;
+    }
+    static TkvlDroppedItem field(const char *name) { return {QStringLiteral("<EVENTS.\"%1\">").arg(QLatin1String(name)), nullptr}; }
+};
+
+TEST(FieldDrop, FieldAndCaption)
+{
+    struct Case {
+        const char *what;
+        bool insField, insCaption;
+        int created;
+    } cases[] = {{"field", true, false, 1}, {"field and caption", true, true, 2}, {"caption only", false, true, 1},
+                 {"neither", false, false, 0}};
+    for (const Case &c : cases) {
+        DropPage p;
+        p.arm();
+        p.ws.DropItems({DropPage::field("TITLE")}, {c.insField, c.insCaption, true, nullptr});
+        const auto memos = p.page->Objects();
+        ASSERT_EQ(int(memos.size()), c.created) << c.what;
+        if (c.insField) {
+            auto *m = rtl_cast<TkvlMemoView>(p.page->FindObject(u"EVENTSTITLE"));
+            ASSERT_NE(m, nullptr) << c.what;
+            EXPECT_EQ(m->DataSet(), p.events) << c.what;
+            EXPECT_EQ(m->DataField, QStringLiteral("TITLE")) << c.what;
+            EXPECT_DOUBLE_EQ(m->Top(), c.insCaption ? 320 : 300) << c.what;  // below its caption
+            EXPECT_DOUBLE_EQ(m->Left(), 40) << c.what;
+        }
+        if (c.insCaption) {
+            auto *cap = rtl_cast<TkvlMemoView>(memos.back());
+            EXPECT_EQ(cap->Text().trimmed(), QStringLiteral("TITLE")) << c.what;
+            EXPECT_DOUBLE_EQ(cap->Top(), 300) << c.what;
+        }
+        EXPECT_EQ(p.lists.Selected.size(), size_t(std::max(c.created, 1))) << c.what;
+        EXPECT_EQ(p.ws.FInsertion.ComponentClass, nullptr) << c.what;
+        EXPECT_EQ(p.told.size(), size_t(c.created ? 1 : 0)) << c.what;
+    }
+}
+
+TEST(FieldDrop, RowsBandsAndVariables)
+{
+    {  // three 300-wide fields on an 800-wide page: the third starts a row below
+        DropPage p;
+        p.arm(300);
+        p.ws.DropItems({DropPage::field("TITLE"), DropPage::field("START"), DropPage::field("TITLE")},
+                       {true, false, true, nullptr});
+        ASSERT_EQ(p.page->Objects().size(), 3u);
+        const double places[3][2] = {{40, 300}, {340, 300}, {40, 320}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(p.page->Objects()[size_t(i)]->Left(), places[i][0]) << i;
+            EXPECT_DOUBLE_EQ(p.page->Objects()[size_t(i)]->Top(), places[i][1]) << i;
+        }
+        // The same name twice gets a unique one.
+        EXPECT_EQ(p.page->Objects()[2]->Name(), QStringLiteral("EVENTSTITLE1"));
+    }
+    {  // the whole record source with its fields: one master band, fields left-aligned in it
+        DropPage p;
+        p.arm();
+        p.ws.DropItems({{QString(), p.events}, DropPage::field("TITLE"), DropPage::field("START")},
+                       {true, false, true, nullptr});
+        ASSERT_EQ(p.page->Objects().size(), 1u);
+        auto *band = rtl_cast<TkvlMasterData>(p.page->Objects().front());
+        ASSERT_NE(band, nullptr);
+        EXPECT_EQ(band->DataSet(), p.events);
+        ASSERT_EQ(band->Objects().size(), 2u);
+        for (TkvlComponent *c : band->Objects())
+            EXPECT_EQ(rtl_cast<TkvlView>(c)->Align(), baLeft);
+        EXPECT_DOUBLE_EQ(band->Top(), 300);
+    }
+    {  // a variable from the variables tab
+        DropPage p;
+        p.arm();
+        p.ws.DropItems({{QStringLiteral("Page#"), nullptr}}, {false, false, false, nullptr});
+        ASSERT_EQ(p.page->Objects().size(), 1u);
+        auto *m = rtl_cast<TkvlMemoView>(p.page->Objects().front());
+        EXPECT_EQ(m->Text().trimmed(), QStringLiteral("[Page#]"));
+        EXPECT_EQ(m->Name(), QStringLiteral("Page"));  // 4 of 5 characters left
+    }
 }
 
 } // namespace
