@@ -1,7 +1,11 @@
 #include "designer/widgets/designerworkspace.h"
 
 #include "designer/core/datatree.h"
+#include "designer/core/settings.h"
+#include "designer/widgets/datatree.h"
 #include "designer/widgets/designerform.h"
+#include "designer/widgets/dragmanager.h"
+#include "designer/widgets/ruler.h"
 #include "designer/widgets/inplacememo.h"
 #include "designer/widgets/marginspanel.h"
 #include "platform/gfx/paintercanvas.h"
@@ -19,6 +23,8 @@
 #include "report/widgets/kvlpopupform.h"
 #include "report/widgets/kvlformutils.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -301,6 +307,7 @@ using M = TkvlDesignMode1;
 TDesignerWorkspace::TDesignerWorkspace(QWidget *Parent)
     : TkvlDesignerWorkspace(Parent, std::make_unique<TkvlGuideGestures>())
 {
+    TkvlDragController::Instance().RegisterTarget(this, this);
     Guides().OnReloadPages = [this](int Index) {
         if (auto *form = designerForm())
             form->Core()->ReloadPages(Index);
@@ -311,6 +318,7 @@ TkvlDesignerForm *TDesignerWorkspace::designerForm() const { return dynamic_cast
 
 TDesignerWorkspace::~TDesignerWorkspace()
 {
+    TkvlDragController::Instance().UnregisterTarget(this);
     delete FPopupForm;
 }
 
@@ -662,4 +670,135 @@ void TDesignerWorkspace::mouseDoubleClickEvent(QMouseEvent *Event)
         const QPoint p = Event->position().toPoint();
         MouseDown(Event->button(), Event->modifiers(), p.x(), p.y());
     }
+}
+
+// ---- drops from the rulers and the data tree --------------------------------------------------
+
+TkvlDataTreeForm *TDesignerWorkspace::dataTreeOf(const TkvlDragObject &Drag) const
+{
+    if (!Drag.Source)
+        return nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *tree = dynamic_cast<TkvlDataTreeForm *>(w); tree && tree->NodeDragSource() == Drag.Source)
+            return tree;
+    return nullptr;
+}
+
+TkvlFieldDropOptions TDesignerWorkspace::dropOptions(const TkvlDataTreeForm *Tree) const
+{
+    TkvlFieldDropOptions o;
+    o.InsField = Tree->InsFieldCB()->isChecked();
+    o.InsCaption = Tree->InsCaptionCB()->isChecked();
+    o.DataTab = Tree->IsDataField();
+    o.Sample = FSample;
+    return o;
+}
+
+QPoint TDesignerWorkspace::snapToGrid(QPoint Pos) const
+{
+    const TkvlGuideGestures &c = Guides();
+    if (!c.FGridAlign)
+        return Pos;
+    const double s = c.Scale();
+    auto cut = [s](int v, double step) {
+        return step > 0 ? int(rtl::Round(std::trunc(v / (step * s)) * step * s)) : v;
+    };
+    return QPoint(cut(Pos.x(), c.FGridX), cut(Pos.y(), c.FGridY));
+}
+
+bool TDesignerWorkspace::DragOver(TkvlDragObject &Drag, QPoint Pos, TkvlDragState State)
+{
+    TkvlGuideGestures &c = Guides();
+    const bool reportPage = c.Page() && c.Page()->Is<TkvlReportPage>();
+    if (State == TkvlDragState::Leave) {
+        if (FRulerDrag) {
+            FRulerDrag = false;
+            c.FMode = dmSelect;
+            update();
+        } else if (FTreeArmed) {
+            FTreeArmed = false;
+            c.SetInsertion(nullptr, 0, 0, 0);
+        }
+        return false;
+    }
+    if (auto *ruler = dynamic_cast<TkvlRuler *>(Drag.Control)) {
+        if (!ShowGuides() || !reportPage)
+            return false;
+        c.FMode = dmDrag;
+        FRulerDrag = true;
+        FRulerVertical = ruler->Vertical();
+        FRulerPos = snapToGrid(Pos);
+        update();
+        MouseMove(Qt::NoModifier, FRulerPos.x(), FRulerPos.y());
+        return true;
+    }
+    TkvlDataTreeForm *tree = dataTreeOf(Drag);
+    if (!tree || !reportPage)
+        return false;
+    if (TkvlDesignerForm *form = designerForm(); form && !form->Core()->CheckOp(drDontInsertObject))
+        return false;
+    const QString field = tree->GetFieldName();
+    if (field.isEmpty() && tree->ActiveDS().isEmpty())
+        return false;
+    const TkvlFieldDropOptions o = dropOptions(tree);
+    if (!c.FInsertion.ComponentClass) {
+        const TkvlDesignerForm *form = designerForm();
+        const double h = form ? form->Core()->GetDefaultObjectSize().y() : kvlDefaultBandSize(duPixels);
+        c.ArmFieldDrag(field, o, h);
+        FTreeArmed = c.FInsertion.ComponentClass != nullptr;
+    }
+    if (c.FInsertion.ComponentClass)
+        MouseMove(Qt::NoModifier, Pos.x() - 8, Pos.y() - 8);
+    c.FMode = c.FInsertion.ComponentClass ? dmInsert : dmDrag;
+    return true;
+}
+
+void TDesignerWorkspace::DragDrop(TkvlDragObject &Drag, QPoint Pos)
+{
+    TkvlGuideGestures &c = Guides();
+    if (auto *ruler = dynamic_cast<TkvlRuler *>(Drag.Control)) {
+        FRulerDrag = false;
+        if (ShowGuides() && c.Page() && c.Page()->Is<TkvlReportPage>())
+            c.DropGuide(ruler->Vertical(), Pos.x(), Pos.y());
+        c.FMode = dmSelect;
+        c.DoModify();
+        update();
+        return;
+    }
+    TkvlDataTreeForm *tree = dataTreeOf(Drag);
+    if (!tree)
+        return;
+    std::vector<TkvlDroppedItem> items;
+    const int n = std::max(tree->GetSelectionCount(), 1);
+    for (int i = 0; i < n; ++i) {
+        const int at = tree->GetSelectionCount() > 0 ? i : -1;
+        items.push_back({tree->GetFieldName(at), tree->GetDataSet(at)});
+    }
+    if (c.OnInsertObject == nullptr)
+        if (TkvlDesigner *settings = kvlDesignerComp(); settings && settings->OnInsertObject)
+            c.OnInsertObject = [](TkvlComponent *Object) {
+                if (TkvlDesigner *s = kvlDesignerComp(); s && s->OnInsertObject)
+                    s->OnInsertObject(Object);
+            };
+    FTreeArmed = false;
+    c.DropItems(items, dropOptions(tree));
+    c.FModifyFlag = true;
+    c.FMouseDown = true;  // the release lays the bands out and raises the change
+    c.FMode1 = TkvlDesignMode1::dmNone;
+    c.MouseUp(Qt::LeftButton, Qt::NoModifier, Pos.x(), Pos.y());
+    c.FMode = dmSelect;
+    c.SelectionChanged();
+}
+
+void TDesignerWorkspace::paintEvent(QPaintEvent *Event)
+{
+    TkvlDesignerWorkspace::paintEvent(Event);
+    if (!FRulerDrag)
+        return;
+    QPainter p(this);
+    p.setPen(Qt::black);
+    if (FRulerVertical)
+        p.drawLine(FRulerPos.x(), 0, FRulerPos.x(), height());
+    else
+        p.drawLine(0, FRulerPos.y(), width(), FRulerPos.y());
 }

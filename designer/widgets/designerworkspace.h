@@ -4,6 +4,7 @@
 // margins panel (the sheet behind it) in place, and hands mouse and key input to the gestures
 // of its core. A designer subclass may wrap the virtual handlers with its tools.
 #include "designer/core/gestures.h"
+#include "designer/core/dragmanager.h"
 #include "designer/core/guides.h"
 #include "designer/widgets/scrollbox.h"
 
@@ -15,7 +16,9 @@
 
 class QListWidget;
 class TInplaceMemo;
+class TkvlDataTreeForm;
 class TkvlDesignerForm;
+class TkvlRuler;
 class TkvlPopupForm;
 class TMarginsPanel;
 
@@ -105,7 +108,7 @@ private:
 // The workspace the designer window shows: the tools of its tool buttons (hand, zoom, text,
 // format painter), page guides and alignment lines, the field drop-down on text objects in
 // data bands, and the drag that follows a paste.
-class TDesignerWorkspace : public TkvlDesignerWorkspace {
+class TDesignerWorkspace : public TkvlDesignerWorkspace, public TkvlDragTarget {
     Q_OBJECT
 public:
     explicit TDesignerWorkspace(QWidget *Parent);
@@ -127,6 +130,13 @@ public:
     bool SimulatingMove() const { return FSimulateMove; }
     // A guide dropped from a ruler at a workspace pixel (Vertical: the left ruler).
     void DropGuide(bool Vertical, QPoint Pos);
+    // The look of objects dropped from the data tree (not owned; nullptr: as created).
+    void SetSample(const TSampleFormat *Value) { FSample = Value; }
+
+    // Drops from the rulers (guides) and the data tree (objects).
+    bool DragOver(TkvlDragObject &Drag, QPoint Pos, TkvlDragState State) override;
+    void DragDrop(TkvlDragObject &Drag, QPoint Pos) override;
+
     // The field list while it is open.
     QListWidget *FieldList() const { return FListBox; }
 
@@ -145,8 +155,12 @@ Q_SIGNALS:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void paintEvent(QPaintEvent *Event) override;
 
 private:
+    TkvlDataTreeForm *dataTreeOf(const TkvlDragObject &Drag) const;
+    TkvlFieldDropOptions dropOptions(const TkvlDataTreeForm *Tree) const;
+    QPoint snapToGrid(QPoint Pos) const;
     TkvlDesignerForm *designerForm() const;
     void applyToolCursor();
     void zoomRelease(Qt::MouseButton Button);
@@ -162,4 +176,9 @@ private:
     QPointer<TkvlPopupForm> FPopupForm;
     QListWidget *FListBox = nullptr;
     TkvlCustomMemoView *FListMemo = nullptr;
+    const TSampleFormat *FSample = nullptr;
+    // While a guide is dragged out of a ruler: the line shown, vertical for the left ruler.
+    bool FRulerDrag = false, FRulerVertical = false;
+    bool FTreeArmed = false;  // the insertion was armed by a drag from the data tree
+    QPoint FRulerPos;
 };

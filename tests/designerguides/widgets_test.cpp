@@ -1,11 +1,14 @@
 // The designer's workspace in a scroll box, driven with QTest mouse and keys.
 #include "designer/widgets/designerworkspace.h"
+#include "designer/widgets/dragmanager.h"
 #include "designer/widgets/inplacememo.h"
+#include "designer/widgets/ruler.h"
 #include "designer/widgets/scrollbox.h"
 #include "platform/rtl/stringlist.h"
 #include "report/data/kvldataset.h"
 #include "tests/designerworkspace/wsfixture.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -206,6 +209,40 @@ TEST(WorkspacePaste, EscAfterPasteTakesThePastedObjectsAway)
     EXPECT_EQ(cancelled.count(), 1);
     EXPECT_DOUBLE_EQ(w.memo->Left(), 100);
     EXPECT_FALSE(w.ws->SimulatingMove());
+}
+
+TEST(WorkspaceGuides, GuideDraggedFromTheTopRuler)
+{
+    Window w;
+    auto *ruler = new TkvlRuler(&w.top);
+    ruler->setGeometry(0, 0, 500, 20);
+    w.box->setGeometry(0, 20, 500, 380);
+    ruler->show();
+    QApplication::processEvents();
+    // Screen points over the ruler and then over the workspace, sent to the ruler as a real
+    // drag's events would be.
+    auto onRuler = [&](QPoint wsPoint) { return ruler->mapFromGlobal(w.ws->mapToGlobal(wsPoint)); };
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, {100, 10});
+    for (QPoint p : {QPoint(100, 14), QPoint(100, 40), QPoint(100, 151)})
+        QTest::mouseMove(ruler, p.y() == 14 ? p : onRuler(p));
+    EXPECT_TRUE(TkvlDragController::Instance().Manager().Dragging());
+    EXPECT_TRUE(TkvlDragController::Instance().Manager().Drag().Accepted);
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, onRuler({100, 151}));
+    QApplication::processEvents();
+    ASSERT_EQ(w.page->HGuides().Count(), 1);
+    EXPECT_NEAR(kvlGuideValue(w.page->HGuides(), 0), 148, 1e-9);  // cut down to the 4 grid
+    EXPECT_EQ(w.page->VGuides().Count(), 0);
+    EXPECT_EQ(w.core().FMode, dmSelect);
+
+    // With guides off the workspace refuses the drop.
+    w.ws->SetShowGuides(false);
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, {100, 10});
+    for (QPoint p : {QPoint(100, 14), QPoint(100, 40), QPoint(100, 201)})
+        QTest::mouseMove(ruler, p.y() == 14 ? p : onRuler(p));
+    EXPECT_FALSE(TkvlDragController::Instance().Manager().Drag().Accepted);
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, onRuler({100, 201}));
+    QApplication::processEvents();
+    EXPECT_EQ(w.page->HGuides().Count(), 1);
 }
 
 } // namespace
