@@ -5,11 +5,15 @@
 #include "designer/widgets/ruler.h"
 #include "designer/widgets/scrollbox.h"
 #include "platform/rtl/stringlist.h"
+#include "designer/widgets/datatree.h"
 #include "report/data/kvldataset.h"
+#include "report/data/kvldatasetlist.h"
 #include "tests/designerworkspace/wsfixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,6 +41,8 @@ struct Window {
         events->SetName(QStringLiteral("Events"));
         events->Fields().Add(QStringLiteral("TITLE"));
         events->Fields().Add(QStringLiteral("START"));
+        events->SetUserName(QStringLiteral("EVENTS"));
+        report->DataSets()->Add(events);
         band->SetName(QStringLiteral("Band"));
         band->SetBounds(0, 40, 600, 200);
         band->SetDataSet(events);
@@ -243,6 +249,50 @@ TEST(WorkspaceGuides, GuideDraggedFromTheTopRuler)
     QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, onRuler({100, 201}));
     QApplication::processEvents();
     EXPECT_EQ(w.page->HGuides().Count(), 1);
+}
+
+TEST(WorkspaceFields, FieldDraggedFromTheDataTreeWithItsCaption)
+{
+    Window w;
+    QWidget owner;
+    TkvlDataTreeForm form(&owner, w.report.get());
+    form.FloatAt(QRect(600, 40, 280, 480));  // beside the page, not over it
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.UpdateItems();
+    form.InsFieldCB()->setChecked(true);
+    form.InsCaptionCB()->setChecked(true);
+    QTreeWidget *tree = form.DataTree();
+    const auto found = tree->findItems(QStringLiteral("TITLE"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    tree->scrollToItem(found.front());
+    const QPoint from = tree->visualItemRect(found.front()).center();
+    QSignalSpy modified(w.ws, &TkvlDesignerWorkspace::Modified);
+    auto onTree = [&](QPoint wsPoint) { return tree->viewport()->mapFromGlobal(w.ws->mapToGlobal(wsPoint)); };
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(tree->viewport(), from + QPoint(10, 10));
+    QTest::mouseMove(tree->viewport(), onTree({150, 350}));
+    QTest::mouseMove(tree->viewport(), onTree({200, 300}));
+    EXPECT_TRUE(TkvlDragController::Instance().Manager().Drag().Accepted);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onTree({200, 300}));
+    QApplication::processEvents();
+
+    auto *field = rtl_cast<TkvlMemoView>(w.page->FindObject(u"EVENTSTITLE"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->DataSet(), w.events);
+    EXPECT_EQ(field->DataField, QStringLiteral("TITLE"));
+    // The outline hung up and to the left of the pointer: (192, 292), 80 x 20; the caption
+    // takes that place and the field goes below it.
+    EXPECT_DOUBLE_EQ(field->GetAbsLeft(), 192);
+    EXPECT_DOUBLE_EQ(field->GetAbsTop(), 312);
+    EXPECT_DOUBLE_EQ(field->Width(), 80);
+    ASSERT_EQ(w.lists.Selected.size(), 2u);
+    auto *caption = rtl_cast<TkvlMemoView>(w.lists.Selected.back());
+    EXPECT_EQ(caption->Text().trimmed(), QStringLiteral("TITLE"));
+    EXPECT_DOUBLE_EQ(caption->GetAbsTop(), 292);
+    EXPECT_EQ(modified.count(), 1);
+    EXPECT_EQ(w.core().FInsertion.ComponentClass, nullptr);
+    EXPECT_EQ(w.core().FMode, dmSelect);
 }
 
 } // namespace
