@@ -156,7 +156,7 @@ void TkvlDesignerForm::build()
     grid->addWidget(FLeftRuler, 1, 0);
     grid->addWidget(FScrollBox, 1, 1);
     backLayout->addWidget(FScrollBoxPanel, 1);
-    FWorkspace = new TkvlDesignerWorkspace(FScrollBox->Content());
+    FWorkspace = new TDesignerWorkspace(FScrollBox->Content());
     FWorkspace->setObjectName(QStringLiteral("Workspace"));
     for (QScrollBar *bar : {FScrollBox->horizontalScrollBar(), FScrollBox->verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { placeRulers(); });

@@ -4,6 +4,8 @@
 // margins panel (the sheet behind it) in place, and hands mouse and key input to the gestures
 // of its core. A designer subclass may wrap the virtual handlers with its tools.
 #include "designer/core/gestures.h"
+#include "designer/core/dragmanager.h"
+#include "designer/core/guides.h"
 #include "designer/widgets/scrollbox.h"
 
 #include <QCursor>
@@ -12,7 +14,12 @@
 #include <QWidget>
 #include <memory>
 
+class QListWidget;
 class TInplaceMemo;
+class TkvlDataTreeForm;
+class TkvlDesignerForm;
+class TkvlRuler;
+class TkvlPopupForm;
 class TMarginsPanel;
 
 // The pencil shown while a line is armed (drawn by the program).
@@ -96,4 +103,82 @@ private:
     QPoint FLastMouse;
     QPointer<TMarginsPanel> FMarginsPanel;  // belongs to the parent; goes with us
     TInplaceMemo *FInplaceMemo = nullptr;
+};
+
+// The workspace the designer window shows: the tools of its tool buttons (hand, zoom, text,
+// format painter), page guides and alignment lines, the field drop-down on text objects in
+// data bands, and the drag that follows a paste.
+class TDesignerWorkspace : public TkvlDesignerWorkspace, public TkvlDragTarget {
+    Q_OBJECT
+public:
+    explicit TDesignerWorkspace(QWidget *Parent);
+    ~TDesignerWorkspace() override;
+
+    TkvlGuideGestures &Guides() const { return static_cast<TkvlGuideGestures &>(Core()); }
+
+    TkvlDesignTool Tool() const { return FTool; }
+    // The window's tool buttons set it; any armed insertion stays as the window leaves it.
+    void SetTool(TkvlDesignTool Value);
+    bool ShowGuides() const { return Guides().ShowGuides(); }
+    void SetShowGuides(bool Value) { Guides().SetShowGuides(Value); }
+    bool DropFields() const { return Guides().DropFields; }
+    void SetDropFields(bool Value) { Guides().DropFields = Value; }
+
+    // Starts dragging the selection without a press (after a paste); Esc takes the pasted
+    // objects away again.
+    void SimulateMove();
+    bool SimulatingMove() const { return FSimulateMove; }
+    // A guide dropped from a ruler at a workspace pixel (Vertical: the left ruler).
+    void DropGuide(bool Vertical, QPoint Pos);
+    // The look of objects dropped from the data tree (not owned; nullptr: as created).
+    void SetSample(const TSampleFormat *Value) { FSample = Value; }
+
+    // Drops from the rulers (guides) and the data tree (objects).
+    bool DragOver(TkvlDragObject &Drag, QPoint Pos, TkvlDragState State) override;
+    void DragDrop(TkvlDragObject &Drag, QPoint Pos) override;
+
+    // The field list while it is open.
+    QListWidget *FieldList() const { return FListBox; }
+
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void KeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
+
+Q_SIGNALS:
+    // The zoom tool asks for a new scale; unconnected, the designer window (or, outside
+    // one, the workspace itself) takes it.
+    void ScaleRequested(double Scale);
+    // Esc ended the drag after a paste and removed the pasted objects: the paste's undo
+    // step is to be dropped so the history is as before the paste.
+    void PasteCancelled();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void paintEvent(QPaintEvent *Event) override;
+
+private:
+    TkvlDataTreeForm *dataTreeOf(const TkvlDragObject &Drag) const;
+    TkvlFieldDropOptions dropOptions(const TkvlDataTreeForm *Tree) const;
+    QPoint snapToGrid(QPoint Pos) const;
+    TkvlDesignerForm *designerForm() const;
+    void applyToolCursor();
+    void zoomRelease(Qt::MouseButton Button);
+    void textRelease();
+    void formatRelease(int X, int Y);
+    void openFieldList();
+    void fieldChosen(int Row);
+    TkvlRect normalizedBand() const;
+
+    TkvlDesignTool FTool = dtSelect;
+    bool FSimulateMove = false;
+    QPoint FHandPos;
+    QPointer<TkvlPopupForm> FPopupForm;
+    QListWidget *FListBox = nullptr;
+    TkvlCustomMemoView *FListMemo = nullptr;
+    const TSampleFormat *FSample = nullptr;
+    // While a guide is dragged out of a ruler: the line shown, vertical for the left ruler.
+    bool FRulerDrag = false, FRulerVertical = false;
+    bool FTreeArmed = false;  // the insertion was armed by a drag from the data tree
+    QPoint FRulerPos;
 };

@@ -1,4 +1,7 @@
 #include "designer/widgets/ruler.h"
+#include "designer/widgets/dragmanager.h"
+
+#include <QMouseEvent>
 
 #include "platform/gfx/paintercanvas.h"
 #include "platform/rtl/numeric.h"
@@ -110,4 +113,10 @@ void TkvlRuler::paintEvent(QPaintEvent *)
             canvas.lineTo(*m, 16);
         }
     }
+}
+
+void TkvlRuler::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        TkvlDragController::Instance().BeginDrag(&FGuideDrag, this, event->globalPosition().toPoint());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The designer's rulers above and left of the page: a scale in the measuring unit and a
 // marker at the current position. The marks come from kvlRulerTicks.
+#include "designer/core/dragmanager.h"
 #include "designer/core/rulerticks.h"
 
 #include <QWidget>
@@ -32,9 +33,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A press drags a guide out onto the page.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     template <class T> void set(T &field, T value);
+
+    struct GuideDrag final : TkvlDragSource {
+        void EndDrag(TkvlDragObject &, TkvlDragTarget *, bool) override {}
+    } FGuideDrag;
 
     bool FVertical = false;
     int FOffset = 0;
