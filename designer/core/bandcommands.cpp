@@ -3,6 +3,7 @@
 #include "designer/core/designercore.h"
 #include "designer/core/settings.h"
 #include "designer/core/undobuffer.h"
+#include "platform/rtl/numeric.h"
 #include "platform/rtl/stream.h"
 #include "report/bands/kvlband.h"
 #include "report/bands/kvlsubreport.h"
@@ -103,7 +104,7 @@ double kvlFindFreeSpace(const TkvlPage *Page, double BandHeader, double GridY)
                 bottom = std::max(bottom, b->Top() + b->Height());
     double y = bottom + BandHeader + 4;
     if (GridY > 0)
-        y = std::round(y / GridY) * GridY;
+        y = double(rtl::Round(y / GridY)) * GridY;
     return std::round(y * 1e8) / 1e8;
 }
 

@@ -60,30 +60,6 @@ QString ToIdent(const QString &Name)
     return r;
 }
 
-double kvlDefaultBandSize(TkvlDesignerUnits Units)
-{
-    switch (Units) {
-    case duCM: return 6 * kvlWs01cm;
-    case duInches: return 3 * kvlWs01in;
-    case duPixels: return 20;
-    case duChars: return 17;
-    }
-    return 20;
-}
-
-double FindFreeSpace(const TkvlPage *Page, double BandHeader, double GridY)
-{
-    double bottom = 0;
-    if (Page)
-        for (const TkvlComponent *c : Page->Objects())
-            if (const auto *b = rtl_cast<TkvlBand>(c); b && !b->Vertical())
-                bottom = std::max(bottom, b->Top() + b->Height());
-    const double v = bottom + BandHeader + 4;
-    if (GridY <= 0)
-        return TkvlGestures::Round8(v);
-    return TkvlGestures::Round8(rtl::Round(v / GridY) * GridY);
-}
-
 double kvlGuideValue(const TStringList &Guides, int Index)
 {
     try {

@@ -36,10 +36,6 @@ enum TkvlDesignTool : uint8_t { dtSelect, dtHand, dtZoom, dtText, dtFormat };
 // An object name from a field name: letters, digits and '_' (no digit first, nothing above
 // code 255); "Memo" when fewer than two thirds of the characters remain.
 QString ToIdent(const QString &Name);
-// Height of a new band (width of a vertical one) in page units for the measuring unit.
-double kvlDefaultBandSize(TkvlDesignerUnits Units);
-// Where a freely placed new band goes: below the page's horizontal bands, on the grid.
-double FindFreeSpace(const TkvlPage *Page, double BandHeader, double GridY);
 // Guide texts of a page; unreadable entries read as 0.
 double kvlGuideValue(const TStringList &Guides, int Index);
 void kvlSetGuideValue(TStringList &Guides, int Index, double Value);

@@ -1,5 +1,6 @@
 #include "designer/widgets/designerworkspace.h"
 
+#include "designer/core/bandcommands.h"
 #include "designer/core/datatree.h"
 #include "designer/core/settings.h"
 #include "designer/widgets/datatree.h"

@@ -1,4 +1,5 @@
 // Guides, alignment lines and the field-drop helpers without widgets.
+#include "designer/core/bandcommands.h"
 #include "designer/core/guides.h"
 #include "platform/rtl/stringlist.h"
 #include "report/bands/kvlsubreport.h"
@@ -173,10 +174,10 @@ TEST(FieldDrop, BandSizeAndFreeSpace)
     EXPECT_EQ(kvlDefaultBandSize(duPixels), 20);
     EXPECT_EQ(kvlDefaultBandSize(duChars), 17);
     Page p;
-    EXPECT_EQ(FindFreeSpace(p.page, 20, 4), 264);  // 240 + 20 + 4 on a 4 grid
-    EXPECT_NEAR(FindFreeSpace(p.page, 0, 3.77953), 65 * 3.77953, 1e-6);  // 244 / 3.77953 = 64.56
+    EXPECT_EQ(kvlFindFreeSpace(p.page, 20, 4), 264);  // 240 + 20 + 4 on a 4 grid
+    EXPECT_NEAR(kvlFindFreeSpace(p.page, 0, 3.77953), 65 * 3.77953, 1e-6);  // 244 / 3.77953 = 64.56
     auto empty = std::make_unique<TkvlReport>(nullptr);
-    EXPECT_EQ(FindFreeSpace(new TkvlReportPage(empty.get()), 0, 4), 4);
+    EXPECT_EQ(kvlFindFreeSpace(new TkvlReportPage(empty.get()), 0, 4), 4);
 }
 
 TEST(Deleting, SubreportRebuildsTheTabs)
