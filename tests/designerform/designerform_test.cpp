@@ -136,11 +136,12 @@ TEST_F(DesignerWindow, ToolWindowsDockIntoItsSites)
             EXPECT_NE(f->DockSite(QLatin1String(name)), nullptr) << name;
         EXPECT_NE(f->ControlBar(QStringLiteral("DockTop")), nullptr);
         EXPECT_NE(f->ControlBar(QStringLiteral("DockBottom")), nullptr);
-        // The standard tool windows are there: the inspector on the right, both trees on the left.
+        // The first start's layout: the data tree on the right, the report tree and the
+        // inspector together on the left.
         TkvlDockSite *right = f->DockSite(QStringLiteral("RightDockSite"));
         EXPECT_EQ(right->DockClientCount(), 1);
-        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite1"))->DockClientCount(), 1);
-        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite2"))->DockClientCount(), 1);
+        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite1"))->DockClientCount(), 0);
+        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite2"))->DockClientCount(), 2);
         auto *tool = new TkvlDockForm(f);
         tool->setObjectName(QStringLiteral("Watches"));
         f->AddToolWindow(tool, right);
