@@ -67,9 +67,11 @@ TkvlDesignerState kvlReadDesignerState(const TCustomIniFile &Ini)
     r.ShowBandCaptions = b("ShowBandCaptions", d.ShowBandCaptions);
     r.DropFields = b("DropFields", d.DropFields);
     r.ShowStartup = b("ShowStartup", d.ShowStartup);
-    const QString watches = str("WatchList", QString());
-    if (!watches.isEmpty())
-        r.WatchList = watches.split(QLatin1Char('\n'));
+    // An ini value holds no line break: the expressions are kept as comma text.
+    TStringList watches;
+    watches.SetCommaText(str("WatchList", QString()));
+    for (int n = 0; n < watches.Count(); ++n)
+        r.WatchList << watches[n];
     return r;
 }
 
@@ -104,7 +106,7 @@ void kvlWriteDesignerState(TCustomIniFile &Ini, const TkvlDesignerState &S)
     b("ShowBandCaptions", S.ShowBandCaptions);
     b("DropFields", S.DropFields);
     b("ShowStartup", S.ShowStartup);
-    str("WatchList", S.WatchList.join(QLatin1Char('\n')));
+    str("WatchList", TStringList(S.WatchList).CommaText());
 }
 
 bool kvlHasDesignerState(const TCustomIniFile &Ini) { return Ini.ValueExists(kvlDesignerStateSection(), kScale); }
@@ -222,7 +224,7 @@ QStringList kvlTemplateFiles(const QString &Folder, const QString &Ext)
     QStringList out;
     const QString suffix = QLatin1Char('.') + Ext;
     const QDir dir(Folder);
-    for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
         if (f.fileName().endsWith(suffix, Qt::CaseInsensitive))
             out << f.absoluteFilePath();
     return out;
