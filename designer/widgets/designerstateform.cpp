@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -154,6 +155,21 @@ void apply(TkvlDesignerForm &Form, const TkvlDesignerState &S)
     ws.Repaint();
 }
 
+// Each tool-bar and tool-window action checked exactly when its window shows.
+void syncViewChecks(TkvlDesignerForm &Form)
+{
+    TkvlDesignerMenus *m = Form.Menus();
+    TkvlDesignerToolbars *b = Form.Toolbars();
+    const std::pair<QAction *, QWidget *> all[] = {
+        {m->StandardTBCmd, b->StandardTB}, {m->TextTBCmd, b->TextTB},   {m->FrameTBCmd, b->FrameTB},
+        {m->AlignTBCmd, b->AlignTB},       {m->ExtraTBCmd, b->ExtraTB},
+        {m->InspectorTBCmd, toolWindow(Form, "TkvlObjectInspector")},
+        {m->DataTreeTBCmd, toolWindow(Form, "TkvlDataTreeForm")},
+        {m->ReportTreeTBCmd, toolWindow(Form, "TkvlReportTreeForm")}};
+    for (const auto &[action, w] : all)
+        action->setChecked(w && !w->isHidden());
+}
+
 void restoreProper(TkvlDesignerForm &Form, TCustomIniFile &Ini, bool RestoreMainForm)
 {
     if (RestoreMainForm) {
@@ -179,15 +195,22 @@ void restoreProper(TkvlDesignerForm &Form, TCustomIniFile &Ini, bool RestoreMain
         kvlRestoreToolbarPosition(Ini, tb);
         tb->setIconSize(QSize(23, 23) - QSize(7, 7));
     }
-    if (!preview)
+    if (!preview) {
         for (TkvlDockSite *site : dockSites(Form))
             kvlRestoreDock(Ini, site);
+        // A site's layout shows its windows: those stored hidden are hidden again.
+        for (const char *cls : kToolClasses)
+            if (TkvlDockForm *f = toolWindow(Form, cls))
+                if (!Ini.ReadBool(QStringLiteral("Form5.") + QLatin1String(cls), QStringLiteral("Visible"), true))
+                    f->hide();
+    }
     if (TkvlDockForm *watch = toolWindow(Form, "TkvlWatchForm")) {
         if (!watch->HostDockSite())
             if (TkvlDockSite *site = Form.DockSite(QStringLiteral("CodeDockSite")))
                 site->Dock(watch);
         watch->show();
     }
+    syncViewChecks(Form);
 }
 
 // The folder of an ini file exists or is made; false when it cannot be.
@@ -390,9 +413,8 @@ void kvlCreateLangMenu(TkvlDesignerForm &Form)
         a->setChecked(name.toUpper() == stored.toUpper());
         QObject::connect(a, &QAction::triggered, menu, [form, a] {
             a->setChecked(true);
-            const QString file = rtl::AppPath() + a->text() + QStringLiteral(".kvc");
-            if (QFileInfo::exists(file))
-                kvlResources().LoadFromFile(file);
+            // A missing file changes nothing; another letter case is found by the table.
+            kvlResources().LoadFromFile(rtl::AppPath() + a->text() + QStringLiteral(".kvc"));
             if (form)
                 kvlLocalizeDesigner(*form);
             storeLanguage(a->text());
@@ -578,16 +600,7 @@ void kvlInstallViewCommands(TkvlDesignerForm &Form)
     for (const auto &[action, cls] : tools)
         QObject::connect(action, &QAction::triggered, f,
                          [f, cls](bool Checked) { toggleToolWindow(*f, cls, Checked); });
-    QObject::connect(m->ToolbarsMenu, &QMenu::aboutToShow, f, [f, m, b] {
-        const std::pair<QAction *, QWidget *> all[] = {
-            {m->StandardTBCmd, b->StandardTB}, {m->TextTBCmd, b->TextTB},  {m->FrameTBCmd, b->FrameTB},
-            {m->AlignTBCmd, b->AlignTB},       {m->ExtraTBCmd, b->ExtraTB},
-            {m->InspectorTBCmd, toolWindow(*f, "TkvlObjectInspector")},
-            {m->DataTreeTBCmd, toolWindow(*f, "TkvlDataTreeForm")},
-            {m->ReportTreeTBCmd, toolWindow(*f, "TkvlReportTreeForm")}};
-        for (const auto &[action, w] : all)
-            action->setChecked(w && !w->isHidden());
-    });
+    QObject::connect(m->ToolbarsMenu, &QMenu::aboutToShow, f, [f] { syncViewChecks(*f); });
 
     // Rulers, guides and grid.
     QObject::connect(m->ShowRulersCmd, &QAction::triggered, f, [f](bool Checked) {
@@ -623,6 +636,9 @@ void kvlInstallViewCommands(TkvlDesignerForm &Form)
         if (Command == cmScale)
             scaleChosen(*f, Text);
     });
+    // A typed percentage counts on Enter as a chosen item does.
+    if (QLineEdit *edit = scale->lineEdit())
+        QObject::connect(edit, &QLineEdit::returnPressed, f, [f, scale] { scaleChosen(*f, scale->currentText()); });
     QObject::connect(f, &TkvlDesignerForm::scaleChanged, scale,
                      [scale](const QString &Text) { scale->setEditText(Text); });
     auto *wheel = new TkvlWheelFilter(f);
