@@ -1,5 +1,6 @@
 #include "designer/core/designerstate.h"
 
+#include "designer/core/optionseditor.h"
 #include "designer/core/settings.h"
 #include "platform/rtl/apppath.h"
 #include "platform/rtl/inifile.h"
@@ -24,6 +25,43 @@ double pixels(double mm) { return mm * 96 / 25.4; }
 
 QString kvlDesignerStateSection() { return QStringLiteral("Form5.TkvlDesignerForm"); }
 QString kvlInspectorStateSection() { return QStringLiteral("Form5.TkvlObjectInspector"); }
+
+namespace {
+
+// One list of the shared fields serves both directions.
+template <class S, class O, class Copy> void exchange(S &St, O &Op, Copy &&copy)
+{
+    for (int i = 0; i < 4; ++i)
+        copy(St.GridSize[i], Op.GridSize[i]);
+    copy(St.ShowGrid, Op.ShowGrid);
+    copy(St.GridAlign, Op.GridAlign);
+    copy(St.EditAfterInsert, Op.EditAfterInsert);
+    copy(St.ShowBandCaptions, Op.ShowBandCaptions);
+    copy(St.DropFields, Op.DropFields);
+    copy(St.ShowStartup, Op.ShowStartup);
+    copy(St.FreeBands, Op.FreeBandsPlacement);
+    copy(St.UseObjectFont, Op.UseObjectFont);
+    copy(St.GridLCD, Op.GridLCD);
+    copy(St.BandsGap, Op.GapBetweenBands);
+    copy(St.ScriptFontName, Op.CodeFontName);
+    copy(St.ScriptFontSize, Op.CodeFontSize);
+    copy(St.MemoFontName, Op.MemoFontName);
+    copy(St.MemoFontSize, Op.MemoFontSize);
+    copy(St.WorkspaceColor, Op.WorkspaceColor);
+    copy(St.ToolsColor, Op.ToolsColor);
+}
+
+} // namespace
+
+void kvlStateToOptions(const TkvlDesignerState &State, TkvlDesignerOptions &Options)
+{
+    exchange(State, Options, [](const auto &From, auto &To) { To = From; });
+}
+
+void kvlOptionsToState(const TkvlDesignerOptions &Options, TkvlDesignerState &State)
+{
+    exchange(State, Options, [](auto &To, const auto &From) { To = From; });
+}
 
 TkvlDesignerState kvlReadDesignerState(const TCustomIniFile &Ini)
 {

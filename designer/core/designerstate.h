@@ -37,6 +37,11 @@ struct TkvlDesignerState {
     QStringList WatchList;
 };
 
+// The options dialog's fields of the state, there and back (the units are the window's).
+struct TkvlDesignerOptions;
+void kvlStateToOptions(const TkvlDesignerState &State, TkvlDesignerOptions &Options);
+void kvlOptionsToState(const TkvlDesignerOptions &Options, TkvlDesignerState &State);
+
 // Every key with its default when missing; a grid step read as 0 (or less) takes its default,
 // and so does a scale that is not positive.
 TkvlDesignerState kvlReadDesignerState(const TCustomIniFile &Ini);

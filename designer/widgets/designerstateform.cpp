@@ -524,25 +524,8 @@ void editOptions(TkvlDesignerForm &Form)
     TkvlDesignerState &s = kvlDesignerViewState(Form);
     collect(Form, s);
     TkvlDesignerOptions o;
+    kvlStateToOptions(s, o);
     o.Units = TkvlRulerUnits(c.Units());
-    for (int i = 0; i < 4; ++i)
-        o.GridSize[i] = s.GridSize[i];
-    o.ShowGrid = s.ShowGrid;
-    o.GridAlign = s.GridAlign;
-    o.EditAfterInsert = s.EditAfterInsert;
-    o.ShowBandCaptions = s.ShowBandCaptions;
-    o.DropFields = s.DropFields;
-    o.ShowStartup = s.ShowStartup;
-    o.FreeBandsPlacement = s.FreeBands;
-    o.UseObjectFont = s.UseObjectFont;
-    o.GridLCD = s.GridLCD;
-    o.GapBetweenBands = s.BandsGap;
-    o.CodeFontName = s.ScriptFontName;
-    o.CodeFontSize = s.ScriptFontSize;
-    o.MemoFontName = s.MemoFontName;
-    o.MemoFontSize = s.MemoFontSize;
-    o.WorkspaceColor = s.WorkspaceColor;
-    o.ToolsColor = s.ToolsColor;
     QPointer<TkvlDesignerForm> form(&Form);
     const auto restore = [form] {
         if (form)
@@ -550,24 +533,7 @@ void editOptions(TkvlDesignerForm &Form)
     };
     if (!c.Dialogs().EditDesignerOptions(o, ws.GridType(), true, restore))
         return;
-    for (int i = 0; i < 4; ++i)
-        s.GridSize[i] = o.GridSize[i];
-    s.ShowGrid = o.ShowGrid;
-    s.GridAlign = o.GridAlign;
-    s.EditAfterInsert = o.EditAfterInsert;
-    s.ShowBandCaptions = o.ShowBandCaptions;
-    s.DropFields = o.DropFields;
-    s.ShowStartup = o.ShowStartup;
-    s.FreeBands = o.FreeBandsPlacement;
-    s.UseObjectFont = o.UseObjectFont;
-    s.GridLCD = o.GridLCD;
-    s.BandsGap = o.GapBetweenBands;
-    s.ScriptFontName = o.CodeFontName;
-    s.ScriptFontSize = o.CodeFontSize;
-    s.MemoFontName = o.MemoFontName;
-    s.MemoFontSize = o.MemoFontSize;
-    s.WorkspaceColor = o.WorkspaceColor;
-    s.ToolsColor = o.ToolsColor;
+    kvlOptionsToState(o, s);
     s.Scale = c.Scale();
     s.Units = TkvlDesignerUnits(o.Units) == c.Units() ? c.UserUnits() : TkvlDesignerUnits(o.Units);
     apply(Form, s);

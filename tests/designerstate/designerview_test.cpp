@@ -1,6 +1,7 @@
 // The designer window's state, view options and texts, driven as a user does: the window is
 // opened by the report's design road, a queued check acts on it and closes it.
 #include "app/libinit.h"
+#include "tests/designerwindow.h"
 #include "designer/core/designerdialogs.h"
 #include "designer/core/designerstate.h"
 #include "designer/widgets/datatree.h"
@@ -43,29 +44,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TkvlDesignerForm *shownDesigner()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<TkvlDesignerForm *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
-
-// Check runs on the designer once it shows; a designer that never shows fails the test.
-void whenDesignerShows(std::function<void(TkvlDesignerForm *)> Check, int Attempts = 500)
-{
-    QTimer::singleShot(10, qApp, [Check, Attempts] {
-        if (TkvlDesignerForm *f = shownDesigner()) {
-            Check(f);
-            return;
-        }
-        if (Attempts > 0)
-            whenDesignerShows(Check, Attempts - 1);
-        else
-            ADD_FAILURE() << "the designer did not open";
-    });
-}
 
 void wheel(QWidget *W, int Delta, Qt::KeyboardModifiers Mods)
 {
