@@ -2,9 +2,11 @@
 
 #include "designer/core/designercore.h"
 #include "designer/core/designerdialogs.h"
+#include "designer/core/designerfiles.h"
 #include "designer/core/designerstate.h"
 #include "designer/core/optionseditor.h"
 #include "designer/widgets/datatree.h"
+#include "designer/widgets/designerfiles.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designertoolbars.h"
@@ -16,6 +18,7 @@
 #include "designer/widgets/reporttree.h"
 #include "designer/widgets/ruler.h"
 #include "designer/widgets/scrollbox.h"
+#include "designer/widgets/syntaxmemo.h"
 #include "engine/widgets/kvlcombobox.h"
 #include "platform/rtl/apppath.h"
 #include "platform/rtl/inifile.h"
@@ -24,6 +27,7 @@
 #include "report/pages/kvlreportpage.h"
 #include "report/dmp/kvldmppage.h"
 #include "report/resources/kvlresources.h"
+#include "report/utils/messages.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -50,6 +54,38 @@ public:
 };
 
 TkvlDesignerCore &core(TkvlDesignerForm &Form) { return *Form.Core(); }
+
+// The window as the file operations see it.
+class TkvlFormFilesWindow : public TkvlFilesWindow {
+public:
+    explicit TkvlFormFilesWindow(TkvlDesignerForm *Form) : FForm(Form) {}
+    void SetCaption(const QString &Caption) override { FForm->SetCaption(Caption); }
+    QStringList ScriptLines() override { return FForm->CodeLines(); }
+    bool CodeTabShown() override { return FForm->Core()->TabIndex() == 0; }
+    TkvlCodeBuffer *CodeBuffer() override { return &FForm->CodeWindow()->Buffer(); }
+    void ShowSelection() override { FForm->Core()->OnSelectionChanged(TkvlChangeSource::Window); }
+
+private:
+    TkvlDesignerForm *FForm;
+};
+
+class TkvlFilesHolder : public QObject {
+public:
+    explicit TkvlFilesHolder(TkvlDesignerForm *Form) : QObject(Form), Window(Form), Files(Form->Core(), &Window) {}
+    TkvlFormFilesWindow Window;
+    TkvlDesignerFiles Files;
+};
+
+TkvlDesignerFiles &files(TkvlDesignerForm &Form)
+{
+    const QString name = QStringLiteral("kvlFiles");
+    auto *h = dynamic_cast<TkvlFilesHolder *>(Form.findChild<QObject *>(name, Qt::FindDirectChildrenOnly));
+    if (!h) {
+        h = new TkvlFilesHolder(&Form);
+        h->setObjectName(name);
+    }
+    return h->Files;
+}
 
 QList<TkvlDockForm *> toolWindows(TkvlDesignerForm &Form)
 {
@@ -115,7 +151,7 @@ void collect(TkvlDesignerForm &Form, TkvlDesignerState &S)
     S.Units = c.UserUnits();
     S.WorkspaceColor = c.WorkspaceColor;
     S.GridLCD = ws.FGridLCD;
-    S.RecentFiles = c.RecentFiles();
+    S.RecentFiles = files(Form).RecentFiles().Files();
     S.FreeBands = ws.FFreeBandsPlacement;
     S.BandsGap = ws.FGapBetweenBands;
     S.ShowBandCaptions = ws.FShowBandCaptions;
@@ -149,6 +185,7 @@ void apply(TkvlDesignerForm &Form, const TkvlDesignerState &S)
     c.WorkspaceColor = S.WorkspaceColor;
     Form.SetWorkspaceColor(S.WorkspaceColor);
     c.RecentFiles() = S.RecentFiles;
+    files(Form).RecentFiles().SetFiles(S.RecentFiles);
     c.ShowStartup = S.ShowStartup;
     applyRulers(Form, S.ShowRulers);
     Form.Menus()->ShowGuidesCmd->setChecked(S.ShowGuides);
@@ -426,6 +463,18 @@ void kvlCreateLangMenu(TkvlDesignerForm &Form)
 
 namespace {
 
+// Menu items outside the command table show what they raise, as commands do.
+template <class F> void shown(F &&Body)
+{
+    try {
+        Body();
+    } catch (const Exception &e) {
+        kvlErrorMsg(e.message());
+    } catch (const std::exception &e) {
+        kvlErrorMsg(QString::fromUtf8(e.what()));
+    }
+}
+
 TkvlReportPage *reportPage(TkvlDesignerForm &Form)
 {
     auto *p = rtl_cast<TkvlReportPage>(core(Form).Page());
@@ -590,7 +639,7 @@ void kvlInstallViewCommands(TkvlDesignerForm &Form)
     });
     Form.SetCommandHandler(cmGridAlign,
                            [f, b] { f->WorkspaceControl()->Core().FGridAlign = b->Action(cmGridAlign)->isChecked(); });
-    QObject::connect(m->OptionsCmd, &QAction::triggered, f, [f] { editOptions(*f); });
+    QObject::connect(m->OptionsCmd, &QAction::triggered, f, [f] { shown([&] { editOptions(*f); }); });
 
     // Zoom.
     TkvlCustomComboBox *scale = b->ScaleCB;
@@ -611,17 +660,33 @@ void kvlInstallViewCommands(TkvlDesignerForm &Form)
     Form.ScrollBox()->viewport()->installEventFilter(wheel);
     Form.StatusPanel(0)->installEventFilter(new TkvlUnitsPanelFilter(f));
 
-    // Files.
+    // Files: saving goes through the file operations (with the save dialog for a new name).
     QObject::connect(m->ExitCmd, &QAction::triggered, f, [f] { f->close(); });
-    Form.SetCommandHandler(cmSave, [f] {
+    core(Form).SaveFileHook = [f](bool SaveAs, bool UseOnSaveEvent) { return files(*f).SaveFile(SaveAs, UseOnSaveEvent); };
+    const auto save = [f](bool SaveAs) {
         f->CommitInspector();
         if (core(*f).CheckOp(drDontSaveReport))
-            core(*f).SaveFile(false, true);
+            core(*f).SaveFile(SaveAs, true);
+    };
+    Form.SetCommandHandler(cmSave, [save] { save(false); });
+    QObject::connect(m->SaveAsCmd, &QAction::triggered, f, [save] { shown([&] { save(true); }); });
+    Form.SetCommandHandler(cmOpen, [f] {
+        if (core(*f).CheckOp(drDontLoadReport))
+            files(*f).LoadFile(QString(), true);
     });
-    QObject::connect(m->SaveAsCmd, &QAction::triggered, f, [f] {
-        f->CommitInspector();
-        if (core(*f).CheckOp(drDontSaveReport))
-            core(*f).SaveFile(true, true);
-    });
+    QAction *recentTop = new QAction(m->FileMenu);
+    recentTop->setSeparator(true);
+    m->FileMenu->insertAction(m->RecentFilesSeparator, recentTop);
+    TkvlRecentFiles &recent = files(Form).RecentFiles();
+    const auto render = [f, m, recentTop] {
+        kvlRenderRecentFiles(m->FileMenu, recentTop, m->RecentFilesSeparator, files(*f).RecentFiles(),
+                             [f](const QString &FileName) {
+                                 if (core(*f).CheckOp(drDontLoadReport))
+                                     shown([&] { files(*f).LoadFile(FileName, true); });
+                             });
+    };
+    // The list is replaced whole on every change.
+    QObject::connect(&recent, &QAbstractItemModel::modelReset, f, render);
+    render();
     kvlLocalizeDesigner(Form);
 }

@@ -4,6 +4,7 @@
 #include "tests/designerwindow.h"
 #include "designer/core/designerdialogs.h"
 #include "designer/core/designerstate.h"
+#include "designer/core/settings.h"
 #include "designer/widgets/datatree.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
@@ -28,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -339,4 +341,47 @@ TEST_F(DesignerView, ALanguageFileSwitchesTheTexts)
     kvlResources().Add(QStringLiteral("2302"), oldRun);
     kvlResources().BuildLanguagesList();
     kvlSetRegistryRootFolder(TkvlRegistryRoot::CurrentUser, QString());
+}
+
+// Save As asks for a name, the name joins the File menu's recent files above Exit and stays
+// there at the next opening, and choosing it opens that template; Open obeys the host.
+TEST_F(DesignerView, SaveAsRecentFilesAndOpenUnderTheHostsRestrictions)
+{
+    const QString saved = dir.filePath(QStringLiteral("primo.kv3"));
+    TkvlReport report(nullptr);
+    report.IniFile = iniPath();
+    const auto recentItem = [](TkvlDesignerForm *f) -> QAction * {
+        const QList<QAction *> items = f->Menus()->FileMenu->actions();
+        const int exit = items.indexOf(f->Menus()->RecentFilesSeparator);
+        for (int i = 0; i < exit; ++i)
+            if (items[i]->isVisible() && items[i]->text().contains(QLatin1String("primo.kv3")))
+                return items[i];
+        return nullptr;
+    };
+    fakes.files.answers = {ui::FileDialogResult{true, {saved}, 1}};
+    design(report, [&](TkvlDesignerForm *f) {
+        f->Menus()->SaveAsCmd->trigger();
+        EXPECT_TRUE(QFile::exists(saved));
+        EXPECT_NE(recentItem(f), nullptr);
+    });
+    ASSERT_EQ(fakes.files.saved.size(), 1);
+
+    TkvlReport other(nullptr);
+    other.IniFile = iniPath();
+    design(other, [&](TkvlDesignerForm *f) {
+        QAction *item = recentItem(f);
+        ASSERT_NE(item, nullptr) << "kept in the settings";
+        item->trigger();
+        EXPECT_EQ(QFileInfo(other.FileName).fileName(), QStringLiteral("primo.kv3"));
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        {
+            TkvlDesigner host(nullptr);
+            host.Restrictions = kvlBit(drDontLoadReport);
+            QTest::keyClick(f, Qt::Key_O, Qt::ControlModifier);
+            EXPECT_TRUE(fakes.files.opened.isEmpty());
+        }
+        QTest::keyClick(f, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(fakes.files.opened.size(), 1);
+    });
 }
