@@ -4,6 +4,7 @@
 #include "tests/designerwindow.h"
 #include "designer/core/designerdialogs.h"
 #include "designer/core/designerstate.h"
+#include "designer/core/optionseditor.h"
 #include "designer/core/settings.h"
 #include "designer/widgets/datatree.h"
 #include "designer/widgets/designerform.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -46,6 +48,17 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Under the shots script (LIRRA_SHOTS_DIR set) the screen is kept as a picture.
+void shot(const QString &Name)
+{
+    const QString dir = qEnvironmentVariable("LIRRA_SHOTS_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(500);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"));
+}
 
 void wheel(QWidget *W, int Delta, Qt::KeyboardModifiers Mods)
 {
@@ -72,6 +85,20 @@ public:
         return false;
     }
     int Opened = 0;
+};
+
+// The user turns the grid off, picks a green page and a coarser centimetre grid, then OK.
+class ChangingOptions : public TkvlDesignerDialogs {
+public:
+    bool EditDesignerOptions(TkvlDesignerOptions &O, TkvlGridType, bool, std::function<void()>) override
+    {
+        Before = O;
+        O.ShowGrid = false;
+        O.WorkspaceColor = 0x00FF00;
+        O.GridSize[0] = 0.5;
+        return true;
+    }
+    TkvlDesignerOptions Before;
 };
 
 class DesignerView : public ::testing::Test {
@@ -115,6 +142,7 @@ TEST_F(DesignerView, FirstStartLayoutIsKeptFromOneOpeningToTheNextAndComesBackWh
     };
     design(report, [&](TkvlDesignerForm *f) {
         isFirstStart(f);
+        shot(QStringLiteral("designer-first-start"));
         // The user hides a bar, a tool window and the rulers, zooms out and paints the page black.
         f->Menus()->TextTBCmd->trigger();
         f->Menus()->DataTreeTBCmd->trigger();
@@ -159,6 +187,26 @@ TEST_F(DesignerView, TheOptionsDialogsRestoreDefaultsBringsTheFirstStartLayoutBa
         EXPECT_TRUE(f->Toolbars()->FrameTB->isVisibleTo(f));
         EXPECT_TRUE(f->TopRuler()->isVisibleTo(f));
     });
+}
+
+TEST_F(DesignerView, OptionsTakenWithOKAreShownAndSaved)
+{
+    TkvlReport report(nullptr);
+    report.IniFile = iniPath();
+    design(report, [&](TkvlDesignerForm *f) {
+        auto fake = std::make_unique<ChangingOptions>();
+        ChangingOptions *dialogs = fake.get();
+        f->Core()->SetDialogs(std::move(fake));
+        f->Menus()->OptionsCmd->trigger();
+        EXPECT_TRUE(dialogs->Before.ShowGrid);
+        EXPECT_DOUBLE_EQ(dialogs->Before.GridSize[0], 0.1);
+        EXPECT_FALSE(f->WorkspaceControl()->Core().FShowGrid);
+        EXPECT_EQ(f->Core()->WorkspaceColor, TColor(0x00FF00));
+        EXPECT_DOUBLE_EQ(f->Core()->GridSize1, 0.5);
+    });
+    TMemIniFile saved(iniPath());
+    EXPECT_DOUBLE_EQ(saved.ReadFloat(QStringLiteral("Form5.TkvlDesignerForm"), QStringLiteral("Grid1"), 0), 0.5);
+    EXPECT_FALSE(saved.ReadBool(QStringLiteral("Form5.TkvlDesignerForm"), QStringLiteral("ShowGrid"), true));
 }
 
 // A host that renames a tool window keeps its own docking: positions and keys are saved,
