@@ -171,15 +171,16 @@ void kvlWriteInspectorSplits(TCustomIniFile &Ini, int SplitPos, int Split1Pos)
 QString kvlDefaultDesignerLayoutText()
 {
     // The tool windows' "Dock5" keys put them into their sites, in the order they are restored.
+    // The bars keep the width of their own buttons: a fixed width would cut them short.
     return QStringLiteral(
         "[Form5.TkvlObjectInspector];Width=159;SplitPos=75;Split1Pos=65;Dock5=LeftDockSite2;"
         "[Form5.TkvlDesignerForm];EditAfterInsert=1;Maximized=1;"
         "[Form5.TkvlDataTreeForm];Width=143;Dock5=RightDockSite;"
         "[Form5.TkvlReportTreeForm];Width=159;Dock5=LeftDockSite2;"
         "[Form5.TkvlWatchForm];Height=100;Dock5=CodeDockSite;"
-        "[ToolBar5.StandardTB];Float=0;Visible=1;Left=0;Top=0;Width=576;Height=27;Dock5=DockTop;"
-        "[ToolBar5.TextTB];Float=0;Visible=1;Left=0;Top=27;Width=651;Height=27;Dock5=DockTop;"
-        "[ToolBar5.FrameTB];Float=0;Visible=1;Left=651;Top=27;Width=305;Height=27;Dock5=DockTop;"
+        "[ToolBar5.StandardTB];Float=0;Visible=1;Left=0;Top=0;Dock5=DockTop;"
+        "[ToolBar5.TextTB];Float=0;Visible=1;Left=0;Top=27;Dock5=DockTop;"
+        "[ToolBar5.FrameTB];Float=0;Visible=1;Left=651;Top=27;Dock5=DockTop;"
         "[ToolBar5.AlignTB];Visible=1;"
         "[ToolBar5.ExtraToolsTB];Visible=0;"
         "[Dock5.LeftDockSite2];Width=160;"
