@@ -490,6 +490,10 @@ void setScale(TkvlDesignerForm &Form, double Scale)
 
 void scaleChosen(TkvlDesignerForm &Form, const QString &Text)
 {
+    // The box also reports when it loses the focus, which happens while a closed window is
+    // taken down: a hidden window has nothing to zoom.
+    if (!Form.isVisible())
+        return;
     TkvlCustomComboBox *cb = Form.Toolbars()->ScaleCB;
     QString t = Text;
     const int item = cb->findText(Text);
