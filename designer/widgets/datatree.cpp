@@ -75,7 +75,7 @@ TkvlDataTreeForm::TkvlDataTreeForm(QWidget *Owner, TkvlReport *Report, bool Owne
     : TkvlDockForm(Owner), FReport(Report), FOwnedByDesigner(OwnedByDesigner), FTabs(new QTabBar(Body()))
 {
     setWindowTitle(kvlGet(2100));
-    setObjectName(QStringLiteral("DataTreeForm"));
+    setObjectName(QStringLiteral("kvlDataTreeForm"));
     auto *layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

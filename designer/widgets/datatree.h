@@ -19,6 +19,7 @@ class TkvlReport;
 class TqsXMLItem;
 
 class TkvlDataTreeForm final : public TkvlDockForm {
+    Q_OBJECT  // its class name names its settings section
 public:
     // OwnedByDesigner: the designer window's own tree, which remembers the collapsed record
     // sources for the next window when it closes.

@@ -8,6 +8,7 @@
 #include "designer/widgets/designerdialogs.h"
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designerobjcmds.h"
+#include "designer/widgets/designerstateform.h"
 #include "designer/widgets/designertoolbars.h"
 
 #include "designer/widgets/designerworkspace.h"
@@ -249,6 +250,7 @@ void TkvlDesignerForm::buildCommands()
     connect(FToolbars, &TkvlDesignerToolbars::CommandTriggered, this,
             [this](int Command) { ExecuteCommand(TkvlCommand(Command)); });
     kvlInstallObjectCommands(*this);
+    kvlInstallViewCommands(*this);
 }
 
 void TkvlDesignerForm::SetCommandHandler(TkvlCommand Command, std::function<void()> Handler)
@@ -602,44 +604,15 @@ void TkvlDesignerForm::firstShow()
     qsGetLanguageList(languages);
     FLangCB->clear();
     FLangCB->addItems(languages);
-    restoreSettings();
+    kvlRestoreDesignerState(*this, false, false);
     FCore->ReloadReport();
+    kvlRestoreDesignerState(*this, false, true);
+    kvlCreateLangMenu(*this);
     if (TkvlDesigner *comp = kvlDesignerComp())
         FCore->TemplatePath = comp->TemplateDir;
     kvlDesignerShow(this);
     if (FCore->TemplatePath.isEmpty() && FCore->Report())
         FCore->TemplatePath = FCore->Report()->GetApplicationFolder();
-}
-
-void TkvlDesignerForm::restoreSettings() { storeSettings(false); }
-
-void TkvlDesignerForm::saveSettings() { storeSettings(true); }
-
-// Window, dock sites, tool bars and the user's unit, written or read back.
-void TkvlDesignerForm::storeSettings(bool Save)
-{
-    TkvlReport *r = FCore->Report();
-    std::unique_ptr<TCustomIniFile> ini = r ? r->GetIniFile() : nullptr;
-    if (!ini)
-        return;
-    const QString section = QStringLiteral("Form5.TkvlDesignerForm"), units = QStringLiteral("Units");
-    if (Save)
-        kvlSaveFormPosition(*ini, this);
-    else
-        kvlRestoreFormPosition(*ini, this);
-    for (TkvlDockSite *s : {FLeftDockSite1, FLeftDockSite2, FRightDockSite, FCodeDockSite})
-        Save ? kvlSaveDock(*ini, s) : kvlRestoreDock(*ini, s);
-    for (TkvlControlBar *bar : {FDockTop, FDockBottom})
-        for (QToolBar *tb : bar->findChildren<QToolBar *>())
-            Save ? kvlSaveToolbarPosition(*ini, tb) : kvlRestoreToolbarPosition(*ini, tb);
-    if (Save) {
-        ini->WriteInteger(section, units, int(FCore->UserUnits()));
-        ini->UpdateFile();
-        return;
-    }
-    const int unit = ini->ReadInteger(section, units, 0);
-    if (unit >= duCM && unit <= duPixels)
-        FCore->SetUnits(TkvlDesignerUnits(unit));
 }
 
 void TkvlDesignerForm::closeEvent(QCloseEvent *Event)
@@ -655,7 +628,7 @@ void TkvlDesignerForm::closeEvent(QCloseEvent *Event)
     }
     Event->accept();
     FClosed = true;
-    safely([&] { saveSettings(); });
+    safely([&] { kvlSaveDesignerState(*this); });
     safely([&] { FCore->FormClose(); });
     for (const QPointer<TkvlDockForm> &f : FToolWindows)
         if (f && f->Floating())

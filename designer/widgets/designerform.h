@@ -139,13 +139,12 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
+    // Tab and arrows move no focus: they reach the focused control (the page) as keys.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     void build();
     void firstShow();
-    void saveSettings();
-    void restoreSettings();
-    void storeSettings(bool Save);
     void placeRulers();
     void tabChanged(int Index);
     void buildCommands();

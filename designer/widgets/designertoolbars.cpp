@@ -191,7 +191,7 @@ TkvlDesignerToolbars::TkvlDesignerToolbars(QWidget *Owner) : QObject(Owner)
     TextTB->setObjectName(QStringLiteral("TextTB"));
     FrameTB->setObjectName(QStringLiteral("FrameTB"));
     AlignTB->setObjectName(QStringLiteral("AlignTB"));
-    ExtraTB->setObjectName(QStringLiteral("ExtraTB"));
+    ExtraTB->setObjectName(QStringLiteral("ExtraToolsTB"));
     ObjectsTB->setObjectName(QStringLiteral("ObjectsTB"));
     createCombos();
     createActions(Owner);
@@ -253,6 +253,7 @@ void TkvlDesignerToolbars::createActions(QWidget *Owner)
     for (const Spec &s : specs) {
         auto *a = new QAction(QString::fromUtf8(s.Label), this);
         a->setToolTip(s.Hint >= 0 ? kvlGet(s.Hint) : QString());
+        a->setProperty("kvlHint", s.Hint);  // read by the window's Localize
         a->setCheckable(s.Checkable);
         if (s.Shortcut) {
             a->setShortcut(QKeySequence(QString::fromLatin1(s.Shortcut)));

@@ -31,7 +31,7 @@ TkvlReportTreeForm::TkvlReportTreeForm(QWidget *Owner, TkvlCustomDesigner *ADesi
     : TkvlDockForm(Owner), FDesigner(ADesigner), FReport(ADesigner->Report()), FTree(new QTreeWidget(Body()))
 {
     setWindowTitle(kvlGet(2200));
-    setObjectName(QStringLiteral("ReportTreeForm"));
+    setObjectName(QStringLiteral("kvlReportTreeForm"));
     if (kvlDesignerComp() && kvlDesignerComp()->RTLLanguage)
         setLayoutDirection(Qt::RightToLeft);
     auto *layout = new QVBoxLayout(Body());

@@ -18,6 +18,7 @@ class TkvlCustomDesigner;
 class TkvlReport;
 
 class TkvlReportTreeForm final : public TkvlDockForm, private TkvlDragTarget {
+    Q_OBJECT  // its class name names its settings section
 public:
     // A window of the designer window Owner showing ADesigner's report.
     TkvlReportTreeForm(QWidget *Owner, TkvlCustomDesigner *ADesigner);

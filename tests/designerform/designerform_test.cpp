@@ -2,6 +2,7 @@
 // queued check looks at it and closes it; the calendar's "Modifica" and the preview's edit
 // button open it too.
 #include "app/libinit.h"
+#include "tests/designerwindow.h"
 #include "designer/core/designerdialogs.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
@@ -38,30 +39,6 @@ QStringList tabTexts(const QTabBar *Tabs)
     for (int i = 0; i < Tabs->count(); ++i)
         out << Tabs->tabText(i);
     return out;
-}
-
-TkvlDesignerForm *shownDesigner()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<TkvlDesignerForm *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
-
-// Runs Check on the designer window once it shows (the caller then blocks in the modal
-// designer); a designer that never shows fails the test instead of hanging it.
-void whenDesignerShows(std::function<void(TkvlDesignerForm *)> Check, int Attempts = 500)
-{
-    QTimer::singleShot(10, qApp, [Check, Attempts] {
-        if (TkvlDesignerForm *f = shownDesigner()) {
-            Check(f);
-            return;
-        }
-        if (Attempts > 0)
-            whenDesignerShows(Check, Attempts - 1);
-        else
-            ADD_FAILURE() << "the designer did not open";
-    });
 }
 
 void clickTab(QTabBar *Tabs, int Index) { QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(Index).center()); }
@@ -136,11 +113,12 @@ TEST_F(DesignerWindow, ToolWindowsDockIntoItsSites)
             EXPECT_NE(f->DockSite(QLatin1String(name)), nullptr) << name;
         EXPECT_NE(f->ControlBar(QStringLiteral("DockTop")), nullptr);
         EXPECT_NE(f->ControlBar(QStringLiteral("DockBottom")), nullptr);
-        // The standard tool windows are there: the inspector on the right, both trees on the left.
+        // The first start's layout: the data tree on the right, the report tree and the
+        // inspector together on the left.
         TkvlDockSite *right = f->DockSite(QStringLiteral("RightDockSite"));
         EXPECT_EQ(right->DockClientCount(), 1);
-        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite1"))->DockClientCount(), 1);
-        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite2"))->DockClientCount(), 1);
+        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite1"))->DockClientCount(), 0);
+        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite2"))->DockClientCount(), 2);
         auto *tool = new TkvlDockForm(f);
         tool->setObjectName(QStringLiteral("Watches"));
         f->AddToolWindow(tool, right);

@@ -1,0 +1,32 @@
+#pragma once
+// Window tests of the designer: the designer window on screen, and a check run on it once it
+// shows (the test then blocks in the modal designer; a designer that never shows fails the
+// test instead of hanging it).
+#include "designer/widgets/designerform.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+inline TkvlDesignerForm *shownDesigner()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TkvlDesignerForm *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+inline void whenDesignerShows(std::function<void(TkvlDesignerForm *)> Check, int Attempts = 500)
+{
+    QTimer::singleShot(10, qApp, [Check, Attempts] {
+        if (TkvlDesignerForm *f = shownDesigner()) {
+            Check(f);
+            return;
+        }
+        if (Attempts > 0)
+            whenDesignerShows(Check, Attempts - 1);
+        else
+            ADD_FAILURE() << "the designer did not open";
+    });
+}
