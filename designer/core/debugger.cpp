@@ -161,11 +161,12 @@ namespace {
 // The line of a "line:column" position, -1 when it has none.
 int lineOf(const QString &Pos)
 {
+    const char16_t *p = reinterpret_cast<const char16_t *>(Pos.constData());
+    const char16_t *end = p + Pos.size(), *first = p;
     int line = 0;
-    qsizetype i = 0;
-    for (; i < Pos.size() && Pos[i].isDigit(); ++i)
-        line = line * 10 + Pos[i].digitValue();
-    return i > 0 && i < Pos.size() && Pos[i] == QLatin1Char(':') ? line : -1;
+    for (; p != end && unsigned(*p - u'0') <= 9u; ++p)
+        line = line * 10 + int(*p - u'0');
+    return p != first && p != end && *p == u':' ? line : -1;
 }
 
 } // namespace
@@ -173,6 +174,28 @@ int lineOf(const QString &Pos)
 TkvlDebugger::TkvlDebugger(TkvlDesignerCore &Core, TkvlCodeBuffer &Code, TkvlDebugView &View)
     : FCore(Core), FCode(Code), FView(View)
 {
+    FCode.OnMarksChanged = [this, repaint = std::move(FCode.OnMarksChanged)] {
+        FBreaksDirty = true;
+        if (repaint)
+            repaint();
+    };
+}
+
+bool TkvlDebugger::isBreakLine(int Line)
+{
+    const auto &list = FCode.BreakPoints();
+    if (FBreaksDirty || list.size() != FBreakCount) {
+        FBreaksDirty = false;
+        FBreakCount = list.size();
+        FBreakLines.clear();
+        for (const TkvlCodeBuffer::BreakPoint &b : list)
+            if (b.Line >= 0) {
+                if (size_t(b.Line) >= FBreakLines.size())
+                    FBreakLines.resize(size_t(b.Line) + 1, 0);
+                FBreakLines[size_t(b.Line)] = 1;
+            }
+    }
+    return Line >= 0 && size_t(Line) < FBreakLines.size() && FBreakLines[size_t(Line)];
 }
 
 TkvlDebugger::~TkvlDebugger() { attachHook(false); }
@@ -330,18 +353,13 @@ void TkvlDebugger::OnRunLine(TqsScript *Sender, const QString &UnitName, const Q
 {
     (void)Sender;
     (void)UnitName;
-    const auto &breakpoints = FCode.BreakPoints();
-    // Called for every executed line: the line number is read in place, and running between
-    // breakpoints costs one scan of a short list.
+    // Called for every executed line: the line number is read in place and looked up in a
+    // table, so that running between breakpoints costs no more than an empty handler.
     const int line = lineOf(SourcePos);
     if (line < 0)
         return;
-    if (!FStep && !breakpoints.empty()) {
-        const bool hit = std::any_of(breakpoints.begin(), breakpoints.end(),
-                                     [line](const TkvlCodeBuffer::BreakPoint &b) { return b.Line == line; });
-        if (!hit)
-            return;
-    }
+    if (!FStep && !FCode.BreakPoints().empty() && !isBreakLine(line))
+        return;
     if (FCode.GetBreakPointCondition(line) == TkvlCodeBuffer::kF4)
         FCode.DeleteBreakPoint(line);
     if (FFirstTime) {

@@ -62,6 +62,7 @@ public:
     // What started a run or resumes it.
     enum TRunSource { rsRun, rsStep, rsOther };
 
+    // Code outlives the debugger or goes without further changes of its marks.
     TkvlDebugger(TkvlDesignerCore &Core, TkvlCodeBuffer &Code, TkvlDebugView &View);
     ~TkvlDebugger();
     TkvlDebugger(const TkvlDebugger &) = delete;
@@ -98,6 +99,8 @@ public:
 private:
     void attachHook(bool On);
     TqsScript *script() const;
+    // Whether the line has a breakpoint, from a table rebuilt when the editor's marks change.
+    bool isBreakLine(int Line);
 
     TkvlDesignerCore &FCore;
     TkvlCodeBuffer &FCode;
@@ -105,4 +108,7 @@ private:
     bool FRunning = false, FStep = false, FStopped = false, FFirstTime = false;
     bool FWatchesRunning = false;
     bool FHooked = false;
+    bool FBreaksDirty = true;
+    size_t FBreakCount = 0;
+    std::vector<unsigned char> FBreakLines;
 };

@@ -50,7 +50,8 @@ template <class F> void safely(F &&Body)
 
 struct TkvlDesignerDebug::Impl : TkvlDebugView, TkvlDragTarget {
     TkvlDesignerForm &Form;
-    TkvlSyntaxMemo *Code;
+    // The editor goes before this object when the window is freed.
+    QPointer<TkvlSyntaxMemo> Code;
     std::unique_ptr<TkvlDebugger> Debugger;
     QPointer<TkvlWatchForm> Watch;
     QEventLoop *Loop = nullptr;
@@ -122,7 +123,14 @@ struct TkvlDesignerDebug::Impl : TkvlDebugView, TkvlDragTarget {
     }
 
     // ---- fields dropped into the script ----
-    TkvlDataTreeForm *dataTree() const { return Form.findChild<TkvlDataTreeForm *>(); }
+    // The tree has no meta-object of its own: found by its C++ type.
+    TkvlDataTreeForm *dataTree() const
+    {
+        for (TkvlDockForm *f : Form.findChildren<TkvlDockForm *>())
+            if (auto *tree = dynamic_cast<TkvlDataTreeForm *>(f))
+                return tree;
+        return nullptr;
+    }
     QString fieldText(const TkvlDragObject &Drag) const
     {
         TkvlDataTreeForm *tree = dataTree();
@@ -297,7 +305,8 @@ TkvlDesignerDebug::TkvlDesignerDebug(TkvlDesignerForm &Form) : QObject(&Form), d
 
 TkvlDesignerDebug::~TkvlDesignerDebug()
 {
-    TkvlDragController::Instance().UnregisterTarget(d->Code->viewport());
+    if (d->Code)
+        TkvlDragController::Instance().UnregisterTarget(d->Code->viewport());
     delete d;
 }
 
