@@ -260,6 +260,9 @@ void TkvlDesignerForm::tabChanged(int Index)
 {
     if (FUpdatingTabs || Index < 0 || Index == FCore->TabIndex())
         return;
+    // A script run from the designer holds the report: the tab stays.
+    if (FCore->ScriptRunning)
+        return SetTabIndex(FCore->TabIndex());
     TkvlReport *r = FCore->Report();
     TkvlPage *page = nullptr;
     if (Index > 0 && r && Index - 1 < r->ObjectCount())

@@ -120,6 +120,10 @@ TEST_F(DebugWindow, ABreakpointStopsTheRunWithThePreviewOpenAndStopEndsIt)
             stopped = true;
             activeLine = code->ActiveLine();
             memoWhileStopped = memoText();
+            // The tabs stay while the run holds the report.
+            QTest::mouseClick(f->Tabs(), Qt::LeftButton, {}, f->Tabs()->tabRect(2).center());
+            EXPECT_EQ(f->Tabs()->currentIndex(), 0);
+            EXPECT_TRUE(code->isVisible());
             EXPECT_TRUE(shownPreview() != nullptr) << "the preview is open while the script waits";
             QListWidget *lb = dbg->WatchForm()->WatchLB;
             for (int i = 0; i < lb->count(); ++i)
