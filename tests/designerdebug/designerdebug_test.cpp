@@ -6,6 +6,7 @@
 #include "designer/core/debugger.h"
 #include "designer/widgets/designerdebug.h"
 #include "designer/widgets/designerform.h"
+#include "designer/widgets/evaluateform.h"
 #include "designer/widgets/syntaxmemo.h"
 #include "designer/widgets/watchform.h"
 #include "platform/ui/fakes.h"
@@ -18,11 +19,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -125,10 +128,21 @@ TEST_F(DebugWindow, ABreakpointStopsTheRunWithThePreviewOpenAndStopEndsIt)
             EXPECT_EQ(f->Tabs()->currentIndex(), 0);
             EXPECT_TRUE(code->isVisible());
             EXPECT_TRUE(shownPreview() != nullptr) << "the preview is open while the script waits";
+            // A watch added during the stop is evaluated at once: its window answers from a
+            // queued check.
+            once([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->inherits("TkvlEvaluateForm"); },
+                 [] {
+                     auto *form = qobject_cast<TkvlEvaluateForm *>(QApplication::activeModalWidget());
+                     QTest::keyClicks(form->ExpressionE, QStringLiteral("i + 41"));
+                     QTest::keyClick(form->ExpressionE, Qt::Key_Return);
+                 });
+            QTest::mouseClick(dbg->WatchForm()->AddB, Qt::LeftButton);
             QListWidget *lb = dbg->WatchForm()->WatchLB;
             for (int i = 0; i < lb->count(); ++i)
                 watchLines << lb->item(i)->text();
-            // The designer takes the keys while the script waits.
+            // The designer takes the keys while the script waits (the user comes back to it
+            // from the closed evaluate window).
+            f->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(f, 2000));
             QTest::keyClick(code, Qt::Key_F2, Qt::ControlModifier);
             if (dbg->Debugger().Stopped()) {
@@ -149,7 +163,7 @@ TEST_F(DebugWindow, ABreakpointStopsTheRunWithThePreviewOpenAndStopEndsIt)
     EXPECT_TRUE(ended);
     EXPECT_EQ(activeLine, 4);
     EXPECT_EQ(memoWhileStopped, QStringLiteral("cambiato"));
-    EXPECT_EQ(watchLines, (QStringList{"i: 0", "Memo1.Text: disabled"}));
+    EXPECT_EQ(watchLines, (QStringList{"i: 0", "Memo1.Text: disabled", "i + 41: 41"}));
     EXPECT_EQ(memoText(), QStringLiteral("prima"));
 }
 
