@@ -253,13 +253,13 @@ TkvlDesignerDebug::TkvlDesignerDebug(TkvlDesignerForm &Form) : QObject(&Form), d
     };
     TkvlDebugger &dbg = *d->Debugger;
     QWidget *codePanel = Form.CodeWindow()->parentWidget();
-    action("PreviewCmd", "2353", QKeySequence(Qt::CTRL | Qt::Key_P), &Form, [&dbg] { dbg.Preview(); });
-    action("RunScriptB", "2302", QKeySequence(Qt::Key_F9), &Form, [&dbg] { dbg.Run(TkvlDebugger::rsRun); });
-    action("StopScriptB", "2304", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form, [&dbg] { dbg.Stop(); });
-    action("StepScriptB", "2303", QKeySequence(Qt::Key_F8), codePanel, [&dbg] { dbg.Run(TkvlDebugger::rsStep); });
-    action("RunToCursorB", "2477", QKeySequence(Qt::Key_F4), codePanel, [&dbg] { dbg.RunToCursor(); });
-    action("BreakPointB", "2476", QKeySequence(Qt::Key_F5), codePanel, [&dbg, p] {
-        dbg.ToggleBreakpoint();
+    action("PreviewCmd", "2353", QKeySequence(Qt::CTRL | Qt::Key_P), &Form, [p] { p->Debugger->Preview(); });
+    action("RunScriptB", "2302", QKeySequence(Qt::Key_F9), &Form, [p] { p->Debugger->Run(TkvlDebugger::rsRun); });
+    action("StopScriptB", "2304", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form, [p] { p->Debugger->Stop(); });
+    action("StepScriptB", "2303", QKeySequence(Qt::Key_F8), codePanel, [p] { p->Debugger->Run(TkvlDebugger::rsStep); });
+    action("RunToCursorB", "2477", QKeySequence(Qt::Key_F4), codePanel, [p] { p->Debugger->RunToCursor(); });
+    action("BreakPointB", "2476", QKeySequence(Qt::Key_F5), codePanel, [p] {
+        p->Debugger->ToggleBreakpoint();
         p->Code->UpdateView();
     });
     action("EvaluateB", "2305", QKeySequence(Qt::CTRL | Qt::Key_F7), codePanel, [p] { p->evaluate(); });
