@@ -110,4 +110,13 @@ bool TkvlUndoBuffer::GetRedo(TkvlComponent *ReportComponent)
     return true;
 }
 
+bool TkvlUndoBuffer::RestoreUndo(int Index, TkvlComponent *ReportComponent)
+{
+    if (Index < 0 || size_t(Index) >= FUndo.size())
+        return false;
+    load(*FUndo[size_t(Index)], ReportComponent);
+    FUndo.resize(size_t(Index));
+    return true;
+}
+
 const QByteArray &TkvlUndoBuffer::UndoSnapshot(int Index) const { return FUndo.at(size_t(Index))->Bytes(); }

@@ -25,6 +25,9 @@ public:
     bool GetUndo(TkvlComponent *ReportComponent);
     // Loads the last redo snapshot and drops it; false when there is none.
     bool GetRedo(TkvlComponent *ReportComponent);
+    // Loads undo snapshot Index and drops it with every later one (a run that must leave
+    // the report and the history as they were); false for an index out of range.
+    bool RestoreUndo(int Index, TkvlComponent *ReportComponent);
     void ClearUndo() { FUndo.clear(); }
     void ClearRedo() { FRedo.clear(); }
     int UndoCount() const { return int(FUndo.size()); }

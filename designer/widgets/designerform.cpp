@@ -1,5 +1,6 @@
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designertools.h"
+#include "designer/widgets/designerdebug.h"
 
 #include "designer/core/bandcommands.h"
 #include "designer/core/clipboard.h"
@@ -184,15 +185,6 @@ void TkvlDesignerForm::build()
     FCodeDockSite->PlaceIn(codeDock);
     backLayout->addWidget(FCodePanel, 1);
     FCodePanel->hide();
-    connect(FLangCB, &QComboBox::activated, this, [this](int) {
-        safely([&] {
-            const QString language = FLangCB->currentText();
-            if (TkvlReport *r = FCore->Report())
-                r->ScriptLanguage = language;
-            FCodeWindow->SetSyntax(language);
-            FCore->OnModify(TkvlChangeSource::Window);
-        });
-    });
     FCodeWindow->OnChangeText = [this](TkvlSyntaxMemo *) {
         safely([&] {
             if (TkvlReport *r = FCore->Report())
@@ -649,6 +641,7 @@ TkvlCustomDesigner *kvlCreateDesignerForm(TComponent *AOwner, TkvlReport *ARepor
     auto *core = new TkvlDesignerCore(AOwner, AReport, APreviewDesigner);
     auto *form = new TkvlDesignerForm(core);
     kvlAttachToolWindows(form);
+    kvlAttachDebugger(*form);
     core->SetView(form, true);
     return core;
 }
