@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -310,8 +311,9 @@ void TCustomIniFile::LoadFromFile() const
     if (!exists)
         return;
     QFile f(path);
+    // Read what the file holds: a read of the cap itself would reserve the whole cap first.
     if (f.open(QIODevice::ReadOnly))
-        D->parse(f.read(kMaxFileSize));
+        D->parse(f.read(std::min(f.size(), kMaxFileSize)));
 }
 
 bool TCustomIniFile::UpdateFile()
