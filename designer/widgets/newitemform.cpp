@@ -10,6 +10,7 @@
 #include "platform/gfx/picturehelpers.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -143,4 +144,13 @@ bool kvlExecuteNewItem(TkvlCustomDesigner *Designer, const QStringList &Template
     kvlCenterOnScreen(&form, form.parentWidget());
     form.exec();
     return form.Apply(AskSave);
+}
+
+void TkvlNewItemForm::keyPressEvent(QKeyEvent *Event)
+{
+    // By name: the help table knows the window by its class.
+    if (Event->key() == Qt::Key_F1)
+        kvlResources().Help(QStringLiteral("TkvlNewItemForm"));
+    else
+        QDialog::keyPressEvent(Event);
 }

@@ -401,7 +401,7 @@ bool TkvlVarEditorForm::eventFilter(QObject *Watched, QEvent *Event)
 void TkvlVarEditorForm::keyPressEvent(QKeyEvent *Event)
 {
     if (Event->key() == Qt::Key_F1) {
-        kvlResources().Help(this);
+        kvlResources().Help(QStringLiteral("TkvlVarEditorForm"));  // by name: no meta-object of its own
         return;
     }
     if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
