@@ -370,7 +370,9 @@ void TCustomIniFile::WriteString(const QString &section, const QString &ident, c
         if (at == 0)
             at = s.lines.size();
         s.lines.insert(at, l);
-        s.reindex();
+        // Only lines that hold no key follow the new one, so no indexed line moved: the new
+        // key alone is indexed (a whole reindex per new key made writing a section quadratic).
+        s.keys.insert(key.toCaseFolded(), int(at));
     }
     Changed();
 }
