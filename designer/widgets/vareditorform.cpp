@@ -414,12 +414,16 @@ void TkvlVarEditorForm::keyPressEvent(QKeyEvent *Event)
 
 void TkvlVarEditorForm::showEvent(QShowEvent *Event)
 {
+    int split1 = 76, split2 = 400;
     if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
-        const int split1 = ini->ReadInteger(kSection, QStringLiteral("Split1Pos"), 76);
-        const int split2 = ini->ReadInteger(kSection, QStringLiteral("Split2Pos"), 400);
-        FSplit1->setSizes({std::max(1, height() - split1), split1});
-        FSplit2->setSizes({std::max(1, width() - split2), split2});
+        split1 = ini->ReadInteger(kSection, QStringLiteral("Split1Pos"), split1);
+        split2 = ini->ReadInteger(kSection, QStringLiteral("Split2Pos"), split2);
     }
+    // The splitters get their real sizes first: sizes given to a splitter not laid out yet
+    // are scaled when it is.
+    layout()->activate();
+    FSplit1->setSizes({std::max(1, FSplit1->height() - split1), split1});
+    FSplit2->setSizes({std::max(1, FSplit2->width() - split2), split2});
     QDialog::showEvent(Event);
     FTree->setFocus();
     const TkvlExprTreePosition &last = kvlVarEditorTreePosition();
