@@ -27,7 +27,7 @@ QListWidget *iconList(const char *Name)
     l->setObjectName(QLatin1String(Name));
     l->setViewMode(QListView::IconMode);
     l->setIconSize(QSize(32, 32));
-    l->setGridSize(QSize(140, 76));
+    l->setGridSize(QSize(165, 80));  // the longest wizard name in two lines, two columns
     l->setWordWrap(true);
     l->setMovement(QListView::Static);
     l->setResizeMode(QListView::Adjust);
