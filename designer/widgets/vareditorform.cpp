@@ -422,8 +422,10 @@ void TkvlVarEditorForm::showEvent(QShowEvent *Event)
     // The splitters get their real sizes first: sizes given to a splitter not laid out yet
     // are scaled when it is.
     layout()->activate();
-    FSplit1->setSizes({std::max(1, FSplit1->height() - split1), split1});
-    FSplit2->setSizes({std::max(1, FSplit2->width() - split2), split2});
+    // The handle takes its part of the length: sizes that leave it none are scaled down, and
+    // the panel would shrink at every opening.
+    FSplit1->setSizes({std::max(1, FSplit1->height() - FSplit1->handleWidth() - split1), split1});
+    FSplit2->setSizes({std::max(1, FSplit2->width() - FSplit2->handleWidth() - split2), split2});
     QDialog::showEvent(Event);
     FTree->setFocus();
     const TkvlExprTreePosition &last = kvlVarEditorTreePosition();
