@@ -104,8 +104,10 @@ void BM_PlainTextEditPeer(benchmark::State &state)
 
 BENCHMARK(BM_FillFormats)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrackedWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemoEditorOk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTextEditPeer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// At least a second each: a single run of the largest text mostly measures how the allocator
+// grows the heap the first time, which favours whichever side runs second.
+BENCHMARK(BM_MemoEditorOk)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEditPeer)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -121,7 +123,7 @@ int main(int argc, char **argv)
     auto ratio = [&](const char *ours, const char *peer, const char *n) { reporter.PrintRatio(ours, peer, n); };
     for (const char *n : {"10", "100", "1000"})
         ratio("BM_FillFormats", "BM_BrackedWalk", n);
-    for (const char *n : {"1000", "10000", "100000"})
+    for (const char *n : {"1000/min_time:1.000", "10000/min_time:1.000", "100000/min_time:1.000"})
         ratio("BM_MemoEditorOk", "BM_PlainTextEditPeer", n);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "report/styles/kvlstyles.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <memory>
 
@@ -75,20 +76,48 @@ void withDesignerLocked(TkvlCustomDesigner *Designer, F &&Body)
         Designer->ReloadReport();
 }
 
+// Names the objects Finish makes as CreateUniqueName does (the base name and the lowest free
+// number) without trying every number from 1 again for each object: per base name the search
+// goes on from the last number given, which stays right as long as names are only added.
+class TkvlWizardNamer {
+public:
+    explicit TkvlWizardNamer(TkvlReport &Report) : FReport(Report) {}
+    void Name(TkvlComponent *C)
+    {
+        const QString stem = C->BaseName();
+        int &n = FNext[stem];
+        QString candidate;
+        do
+            candidate = stem + QString::number(++n);
+        while (FReport.FindObject(candidate));
+        C->SetName(candidate);
+    }
+    // An object named here is deleted: its number is free again.
+    void Deleted(const QString &Stem, const QString &Name)
+    {
+        int &n = FNext[Stem];
+        n = std::min(n, QStringView(Name).mid(Stem.size()).toInt() - 1);
+    }
+
+private:
+    TkvlReport &FReport;
+    QHash<QString, int> FNext;
+};
+
 // A text memo of the mode's class on Parent, named uniquely.
-TkvlCustomMemoView *newMemo(TkvlComponent *Parent, bool DotMatrix)
+TkvlCustomMemoView *newMemo(TkvlWizardNamer &Namer, TkvlComponent *Parent, bool DotMatrix)
 {
     TkvlCustomMemoView *m = DotMatrix ? static_cast<TkvlCustomMemoView *>(new TkvlDMPMemoView(Parent))
                                       : static_cast<TkvlCustomMemoView *>(new TkvlMemoView(Parent));
-    m->CreateUniqueName();
+    Namer.Name(m);
     return m;
 }
 
 template <class B>
-B *newBand(TkvlComponent *Page, double Top, double Height, double Width)
+B *newBand(TkvlWizardNamer &Namer, TkvlComponent *Page, double Top, double Height, double Width)
 {
     auto *b = new B(Page);
-    b->CreateUniqueName();
+    Namer.Name(b);
     b->SetBounds(0, Top, Width, Height);
     return b;
 }
@@ -281,6 +310,7 @@ void kvlStdWizardFinish(TkvlCustomDesigner *Designer, TkvlReport &Report, const 
             page = rtl_cast<TkvlReportPage>(Report.Object(1));
         }
         page->SetOrientation(Choice.Landscape ? poLandscape : poPortrait);
+        TkvlWizardNamer namer(Report);
         const double W = (page->PaperWidth() - page->LeftMargin - page->RightMargin) * 96 / 25.4;
 
         // Column widths, measured on two memos of the mode's class without owner.
@@ -318,9 +348,9 @@ void kvlStdWizardFinish(TkvlCustomDesigner *Designer, TkvlReport &Report, const 
         kvlFitWizardColumns(cols, W, Choice.FitWidth);
 
         // Title.
-        auto *title = newBand<TkvlReportTitle>(page, 0, 7 * u, W);
+        auto *title = newBand<TkvlReportTitle>(namer, page, 0, 7 * u, W);
         {
-            TkvlCustomMemoView *m = newMemo(title, dmp);
+            TkvlCustomMemoView *m = newMemo(namer, title, dmp);
             m->SetBounds(0, 0, W, 6 * u);
             m->SetAlign(baWidth);
             m->HAlign = haCenter;
@@ -348,30 +378,32 @@ void kvlStdWizardFinish(TkvlCustomDesigner *Designer, TkvlReport &Report, const 
 
         // Column header.
         if (!Choice.Columnar) {
-            auto *header = newBand<TkvlPageHeader>(page, y, 7 * u, W);
-            TkvlCustomMemoView *line = newMemo(header, dmp);
+            auto *header = newBand<TkvlPageHeader>(namer, page, y, 7 * u, W);
+            TkvlCustomMemoView *line = newMemo(namer, header, dmp);
             line->SetBounds(0, 0, W, 0);
             line->SetStyle(kvlwizstyle::HeaderLine);
             const double lastRow = placeRows(6 * u, [&](qsizetype i, double x, double row) {
-                TkvlCustomMemoView *m = newMemo(header, dmp);
+                TkvlCustomMemoView *m = newMemo(namer, header, dmp);
                 m->SetBounds(x, row, cols[size_t(i)].Width, 6 * u);
                 m->SetText(Choice.Fields[i]);
                 m->SetStyle(kvlwizstyle::Header);
             });
             header->SetHeight(lastRow + 6 * u);
             line->SetHeight(header->Height());
-            if (dmp)
+            if (dmp) {
+                namer.Deleted(line->BaseName(), line->Name());
                 delete line;
+            }
             y += header->Height();
         }
 
         // Group headers.
         const QString sourceName = Choice.DataSet ? Choice.DataSet->UserName() : QString();
         for (const QString &g : Choice.Groups) {
-            auto *band = newBand<TkvlGroupHeader>(page, y, 7 * u, W);
+            auto *band = newBand<TkvlGroupHeader>(namer, page, y, 7 * u, W);
             band->Condition = sourceName + QStringLiteral(".\"") + g + QLatin1Char('"');
             y += 30;
-            TkvlCustomMemoView *m = newMemo(band, dmp);
+            TkvlCustomMemoView *m = newMemo(namer, band, dmp);
             m->SetBounds(0, 0, W, 6 * u);
             m->SetAlign(baWidth);
             m->VAlign = vaCenter;
@@ -381,11 +413,11 @@ void kvlStdWizardFinish(TkvlCustomDesigner *Designer, TkvlReport &Report, const 
         }
 
         // Master data.
-        auto *data = newBand<TkvlMasterData>(page, y, 0, W);
+        auto *data = newBand<TkvlMasterData>(namer, page, y, 0, W);
         data->SetDataSet(Choice.DataSet);
         y += 30;
         const auto valueMemo = [&](qsizetype i, double x, double top, double w) {
-            TkvlCustomMemoView *m = newMemo(data, dmp);
+            TkvlCustomMemoView *m = newMemo(namer, data, dmp);
             m->SetBounds(x, top, w, 5 * u);
             m->SetDataSet(Choice.DataSet);
             m->DataField = Choice.Fields[i];
@@ -394,7 +426,7 @@ void kvlStdWizardFinish(TkvlCustomDesigner *Designer, TkvlReport &Report, const 
         double rowTop = 0;
         if (Choice.Columnar) {
             for (qsizetype i = 0; i < n; ++i) {
-                TkvlCustomMemoView *label = newMemo(data, dmp);
+                TkvlCustomMemoView *label = newMemo(namer, data, dmp);
                 label->SetBounds(0, rowTop, hMax, 5 * u);
                 label->SetText(Choice.Fields[i]);
                 label->SetStyle(kvlwizstyle::Header);
@@ -412,22 +444,22 @@ void kvlStdWizardFinish(TkvlCustomDesigner *Designer, TkvlReport &Report, const 
         // Group footers, the first made the lowest.
         y = 1000;
         for (qsizetype i = 0; i < Choice.Groups.size(); ++i) {
-            newBand<TkvlGroupFooter>(page, y, 0, W);
+            newBand<TkvlGroupFooter>(namer, page, y, 0, W);
             y -= 30;
         }
 
         // Page footer.
-        auto *footer = newBand<TkvlPageFooter>(page, 1000, 7 * u, W);
+        auto *footer = newBand<TkvlPageFooter>(namer, page, 1000, 7 * u, W);
         {
-            TkvlCustomMemoView *line = newMemo(footer, dmp);
+            TkvlCustomMemoView *line = newMemo(namer, footer, dmp);
             line->SetAlign(baWidth);
             line->Frame()->SetTyp(kvlFrameBit(ftTop));
             line->Frame()->SetWidth(2);
-            TkvlCustomMemoView *date = newMemo(footer, dmp);
+            TkvlCustomMemoView *date = newMemo(namer, footer, dmp);
             date->SetBounds(0, 1, date->Width(), 6 * u);
             date->AutoWidth = true;
             date->SetText(QStringLiteral("[Date] [Time]"));
-            TkvlCustomMemoView *pageNo = newMemo(footer, dmp);
+            TkvlCustomMemoView *pageNo = newMemo(namer, footer, dmp);
             pageNo->SetBounds(100, 1, 2 * 37.7953, 6 * u);
             pageNo->SetAlign(baRight);
             pageNo->HAlign = haRight;

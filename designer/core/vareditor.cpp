@@ -91,3 +91,9 @@ void kvlLoadVariablesKeeping(TkvlVariables &Vars, const QString &FileName)
     fresh.LoadFromFile(FileName);
     Vars.Assign(&fresh);
 }
+
+TkvlExprTreePosition &kvlVarEditorTreePosition()
+{
+    static TkvlExprTreePosition position;
+    return position;
+}

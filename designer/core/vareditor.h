@@ -2,6 +2,8 @@
 // The variables dictionary as its editor changes it, free of widgets. Entries whose name
 // begins with a blank are categories; the entries after one, up to the next, are its
 // variables; entries before the first category belong to none.
+#include "designer/core/expreditor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,3 +27,6 @@ void kvlDictionaryFromLines(TkvlVariables &Vars, const QStringList &Lines);
 // Reads a dictionary file into Vars only when the whole file reads; on failure (raised) Vars
 // stays as it was.
 void kvlLoadVariablesKeeping(TkvlVariables &Vars, const QString &FileName);
+// The data tree's last tab and top item in the variables editor, kept between its openings
+// apart from the expression editor's (main thread only).
+TkvlExprTreePosition &kvlVarEditorTreePosition();

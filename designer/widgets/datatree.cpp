@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 using namespace kvldatatree;
 
@@ -30,13 +31,29 @@ const QString kText = QStringLiteral("text");
 
 QString res(const char *Key) { return kvlResources().Get(QString::fromLatin1(Key)); }
 
+// Each image becomes an icon once: a pixmap made per node costs more than the node itself.
+// Pixmaps belong to the GUI thread, and so do these.
+const QIcon &mainIcon(int Image)
+{
+    static std::vector<QIcon> icons;
+    static const QIcon none;
+    TImageList &images = kvlResources().GetMainButtonImages();
+    if (Image < 0 || Image >= images.Count())
+        return none;
+    if (size_t(Image) >= icons.size())
+        icons.resize(size_t(images.Count()));
+    QIcon &icon = icons[size_t(Image)];
+    if (icon.isNull())
+        icon = QIcon(QPixmap::fromImage(images.Image(Image)));
+    return icon;
+}
+
 QTreeWidgetItem *node(QTreeWidgetItem *Parent, const QString &Text, int Image)
 {
     auto *item = new QTreeWidgetItem(Parent);
     item->setText(0, Text);
-    TImageList &images = kvlResources().GetMainButtonImages();
-    if (Image >= 0 && Image < images.Count())
-        item->setIcon(0, QIcon(QPixmap::fromImage(images.Image(Image))));
+    if (const QIcon &icon = mainIcon(Image); !icon.isNull())
+        item->setIcon(0, icon);
     return item;
 }
 
@@ -217,7 +234,9 @@ void TkvlDataTreeForm::FillVariablesTree()
     QTreeWidget *tree = FTrees[1];
     FUpdating = true;
     tree->clear();
-    QTreeWidgetItem *root = rootNode(tree, res("dtVar"), imFolder);
+    // Filled away from the view and handed over whole: each node added to a tree in a view
+    // costs model signals.
+    QTreeWidgetItem *root = node(nullptr, res("dtVar"), imFolder);
     for (const TkvlDataTreeCategory &c : Variables(FReport)) {
         QTreeWidgetItem *parent = c.Name.isEmpty() ? root : node(root, c.Name, imFolder);
         for (const QString &v : c.Variables)
@@ -227,6 +246,7 @@ void TkvlDataTreeForm::FillVariablesTree()
     for (const QString &v : SystemVariables())
         node(sys, v, imVariable);
     boldParents(root);
+    tree->addTopLevelItem(root);
     tree->expandAll();
     tree->scrollToItem(root);
     FUpdating = false;

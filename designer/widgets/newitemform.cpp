@@ -10,6 +10,7 @@
 #include "platform/gfx/picturehelpers.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -26,7 +27,7 @@ QListWidget *iconList(const char *Name)
     l->setObjectName(QLatin1String(Name));
     l->setViewMode(QListView::IconMode);
     l->setIconSize(QSize(32, 32));
-    l->setGridSize(QSize(140, 76));
+    l->setGridSize(QSize(165, 80));  // the longest wizard name in two lines, two columns
     l->setWordWrap(true);
     l->setMovement(QListView::Static);
     l->setResizeMode(QListView::Adjust);
@@ -143,4 +144,13 @@ bool kvlExecuteNewItem(TkvlCustomDesigner *Designer, const QStringList &Template
     kvlCenterOnScreen(&form, form.parentWidget());
     form.exec();
     return form.Apply(AskSave);
+}
+
+void TkvlNewItemForm::keyPressEvent(QKeyEvent *Event)
+{
+    // By name: the help table knows the window by its class.
+    if (Event->key() == Qt::Key_F1)
+        kvlResources().Help(QStringLiteral("TkvlNewItemForm"));
+    else
+        QDialog::keyPressEvent(Event);
 }

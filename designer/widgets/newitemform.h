@@ -27,6 +27,10 @@ public:
     QCheckBox *InheritCB;
     QPushButton *OkB, *CancelB;
 
+protected:
+    // F1: the window's help page.
+    void keyPressEvent(QKeyEvent *Event) override;
+
 private:
     void LoadTemplate(const QString &Path);
 

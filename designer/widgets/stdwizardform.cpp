@@ -12,6 +12,7 @@
 #include "report/widgets/kvlformutils.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -514,4 +515,13 @@ bool kvlExecuteStdWizard(TkvlCustomDesigner *Designer, bool DotMatrix)
     form.Prepare();
     kvlCenterOnScreen(&form, Designer->ParentForm);
     return form.exec() == QDialog::Accepted;
+}
+
+void TkvlStdWizardForm::keyPressEvent(QKeyEvent *Event)
+{
+    // By name: the help table knows the window by its class.
+    if (Event->key() == Qt::Key_F1)
+        kvlResources().Help(QStringLiteral("TkvlStdWizardForm"));
+    else
+        QDialog::keyPressEvent(Event);
 }

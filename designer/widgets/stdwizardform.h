@@ -46,6 +46,10 @@ public:
     QPushButton *BackB, *NextB, *FinishB;
     QWidget *LayoutPB, *StylePB;
 
+protected:
+    // F1: the window's help page.
+    void keyPressEvent(QKeyEvent *Event) override;
+
 private:
     class SampleBox;
     void FillFields();

@@ -2,6 +2,8 @@
 
 #include "designer/core/vareditor.h"
 #include "designer/widgets/bandeditorforms.h"
+#include "designer/widgets/datatree.h"
+#include "designer/widgets/dragmanager.h"
 #include "designer/widgets/dialogtools.h"
 #include "platform/gfx/picturehelpers.h"
 #include "platform/rtl/exceptions.h"
@@ -38,9 +40,9 @@ QString dictionaryFilter() { return kvlGet(2909); }
 
 } // namespace
 
-TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *DataTree, QWidget *Owner)
+TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *Owner)
     : QDialog(Owner), FReport(AReport), FVariables(std::make_unique<TkvlVariables>()),
-      FIsInheritedReport(AReport->GetIsAncestor())
+      FIsInheritedReport(AReport->GetIsAncestor()), FCategoryIcon(mainImage(66)), FVariableIcon(mainImage(80))
 {
     setObjectName(QStringLiteral("TkvlVarEditorForm"));
     setWindowTitle(kvlGet(2900));
@@ -74,12 +76,10 @@ TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *DataTree, QWi
     FTree->installEventFilter(this);
     auto *panel = new QWidget(FSplit2);
     panel->setObjectName(QStringLiteral("Panel"));
-    auto *pl = new QVBoxLayout(panel);
-    pl->setContentsMargins(0, 0, 0, 0);
-    if (DataTree)
-        pl->addWidget(DataTree);
-    else
-        panel->hide();
+    FDataTree = std::make_unique<TkvlDataTreeForm>(Owner, FReport, false);
+    FDataTree->OnDblClick = [this] { InsertFromDataTree(); };
+    FDataTree->SetControlsParent(panel);
+    FDataTree->UpdateItems();
     auto *exprBox = new QWidget(FSplit1);
     auto *el = new QVBoxLayout(exprBox);
     el->setContentsMargins(0, 0, 0, 0);
@@ -94,6 +94,8 @@ TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *DataTree, QWi
     el->addWidget(caption);
     el->addWidget(FExpr);
     v->addWidget(FSplit1, 1);
+    FExprTarget.Form = this;
+    TkvlDragController::Instance().RegisterTarget(FExpr, &FExprTarget);
 
     connect(FNewCategory, &QToolButton::clicked, this, [this] { NewCategory(); });
     connect(FNewVar, &QToolButton::clicked, this, [this] { NewVariable(); });
@@ -110,6 +112,7 @@ TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *DataTree, QWi
         // A file that does not read leaves the copy and the tree as they were.
         try {
             kvlLoadVariablesKeeping(*FVariables, a.fileName());
+            FModified = true;
         } catch (const Exception &e) {
             kvlErrorMsg(e.message());
             return;
@@ -142,40 +145,76 @@ TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *DataTree, QWi
     kvlMirrorIfRightToLeft(this);
 }
 
-TkvlVarEditorForm::~TkvlVarEditorForm() = default;
+TkvlVarEditorForm::~TkvlVarEditorForm()
+{
+    TkvlDragController::Instance().UnregisterTarget(FExpr);
+}
+
+void TkvlVarEditorForm::InsertFromDataTree()
+{
+    const QString text = FDataTree->GetFieldName();
+    if (text.isEmpty())
+        return;
+    FExpr->insertPlainText(text);
+    FExpr->setFocus();
+}
+
+bool TkvlVarEditorForm::ExprTarget::DragOver(TkvlDragObject &drag, QPoint, TkvlDragState)
+{
+    return drag.Source == Form->FDataTree->NodeDragSource() && !Form->FDataTree->GetFieldName().isEmpty();
+}
+
+void TkvlVarEditorForm::ExprTarget::DragDrop(TkvlDragObject &drag, QPoint pos)
+{
+    if (DragOver(drag, pos, TkvlDragState::Move))
+        Form->InsertFromDataTree();
+}
 
 bool TkvlVarEditorForm::IsCategory(const QTreeWidgetItem *Item) const { return Item && Item->parent() == FRoot && TkvlVariables::IsCategory(Item->data(0, kNameRole).toString()); }
+
+QTreeWidgetItem *TkvlVarEditorForm::NewNode(const QString &Name, bool Category) const
+{
+    auto *item = new QTreeWidgetItem(QStringList{Name});
+    item->setIcon(0, Category ? FCategoryIcon : FVariableIcon);
+    item->setData(0, kNameRole, Category ? QString(u' ' + Name) : Name);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    return item;
+}
 
 void TkvlVarEditorForm::FillVariables()
 {
     FUpdating = true;
     FTree->clear();
-    FRoot = new QTreeWidgetItem(FTree);
-    FRoot->setIcon(0, mainImage(66));
-    QStringList categories;
-    FVariables->GetCategoriesList(categories);
-    auto addVar = [this](QTreeWidgetItem *Parent, const QString &Name) {
-        auto *item = new QTreeWidgetItem(Parent, {Name});
-        item->setIcon(0, mainImage(80));
-        item->setData(0, kNameRole, Name);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    // The nodes are made away from the view and handed to it in one piece: a node added to
+    // a shown tree costs a model signal for each of its settings.
+    FRoot = new QTreeWidgetItem;
+    FRoot->setIcon(0, FCategoryIcon);
+    // One pass over the dictionary: each category with the variables up to the next one;
+    // entries before the first category show under the root only when there is no category.
+    const int count = FVariables->Count();
+    bool anyCategory = false;
+    for (int i = 0; i < count && !anyCategory; ++i)
+        anyCategory = TkvlVariables::IsCategory(FVariables->Items(i)->Name());
+    QList<QTreeWidgetItem *> top, children;
+    QTreeWidgetItem *parent = anyCategory ? nullptr : FRoot;
+    auto flush = [&] {
+        if (parent)
+            parent->addChildren(children);
+        children.clear();
     };
-    for (const QString &c : categories) {
-        auto *cat = new QTreeWidgetItem(FRoot, {c});
-        cat->setIcon(0, mainImage(66));
-        cat->setData(0, kNameRole, QString(u' ' + c));
-        cat->setFlags(cat->flags() | Qt::ItemIsEditable);
-        QStringList vars;
-        FVariables->GetVariablesList(c, vars);
-        for (const QString &n : vars)
-            addVar(cat, n);
+    for (int i = 0; i < count; ++i) {
+        const QString &name = FVariables->Items(i)->Name();
+        if (TkvlVariables::IsCategory(name)) {
+            flush();
+            parent = NewNode(name.mid(1), true);
+            top.append(parent);
+        } else if (parent) {
+            children.append(NewNode(name, false));
+        }
     }
-    if (categories.isEmpty()) {
-        QStringList vars;
-        FVariables->GetVariablesList(QString(), vars);
-        for (const QString &n : vars)
-            addVar(FRoot, n);
-    }
+    flush();
+    FRoot->addChildren(top);
+    FTree->addTopLevelItem(FRoot);
     UpdateItem0();
     FTree->expandAll();
     FTree->setCurrentItem(FRoot);
@@ -210,8 +249,10 @@ void TkvlVarEditorForm::StoreExpression(QTreeWidgetItem *Item)
     if (!Item || Item == FRoot || IsCategory(Item) || !FExpr->document()->isModified())
         return;
     const int at = FVariables->IndexOf(Item->data(0, kNameRole).toString());
-    if (at >= 0)
+    if (at >= 0) {
         FVariables->Items(at)->SetValue(Variant(FExpr->toPlainText()));
+        FModified = true;
+    }
     FExpr->document()->setModified(false);
 }
 
@@ -236,11 +277,9 @@ void TkvlVarEditorForm::SelectRoot()
 void TkvlVarEditorForm::NewCategory()
 {
     const QString name = kvlNewCategory(*FVariables);
+    FModified = true;
     FUpdating = true;
-    auto *cat = new QTreeWidgetItem(FRoot, {name});
-    cat->setIcon(0, mainImage(66));
-    cat->setData(0, kNameRole, QString(u' ' + name));
-    cat->setFlags(cat->flags() | Qt::ItemIsEditable);
+    FRoot->addChild(NewNode(name, true));
     FUpdating = false;
     FTree->expandAll();
     UpdateItem0();
@@ -261,11 +300,9 @@ void TkvlVarEditorForm::NewVariable()
     const QString name = kvlNewVariable(*FVariables, target == FRoot ? QString() : target->text(0));
     if (name.isEmpty())
         return;
+    FModified = true;
     FUpdating = true;
-    auto *item = new QTreeWidgetItem(target, {name});
-    item->setIcon(0, mainImage(80));
-    item->setData(0, kNameRole, name);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    target->addChild(NewNode(name, false));
     FUpdating = false;
     FTree->expandAll();
 }
@@ -290,6 +327,7 @@ void TkvlVarEditorForm::Edited(QTreeWidgetItem *Item)
     FUpdating = true;
     if (FEdit->isEnabled() && kvlRenameEntry(*FVariables, old, typed, category)) {
         Item->setData(0, kNameRole, category ? QString(u' ' + typed) : typed);
+        FModified = true;
     } else {
         Item->setText(0, old);
         if (FEdit->isEnabled())
@@ -308,6 +346,7 @@ void TkvlVarEditorForm::Delete()
         FVariables->DeleteCategory(name.mid(1));
     else
         FVariables->DeleteVariable(name);
+    FModified = true;
     FExpr->document()->setModified(false);
     delete item;
     UpdateItem0();
@@ -320,6 +359,7 @@ void TkvlVarEditorForm::EditList()
     QString text = kvlDictionaryLines(*FVariables).join(u'\n');
     if (kvlEditStrings(text, this)) {
         kvlDictionaryFromLines(*FVariables, text.split(u'\n'));
+        FModified = true;
         FillVariables();
     }
     FTree->setCurrentItem(FRoot);
@@ -361,7 +401,7 @@ bool TkvlVarEditorForm::eventFilter(QObject *Watched, QEvent *Event)
 void TkvlVarEditorForm::keyPressEvent(QKeyEvent *Event)
 {
     if (Event->key() == Qt::Key_F1) {
-        kvlResources().Help(this);
+        kvlResources().Help(QStringLiteral("TkvlVarEditorForm"));  // by name: no meta-object of its own
         return;
     }
     if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
@@ -374,33 +414,43 @@ void TkvlVarEditorForm::keyPressEvent(QKeyEvent *Event)
 
 void TkvlVarEditorForm::showEvent(QShowEvent *Event)
 {
+    int split1 = 76, split2 = 400;
     if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
-        const int split1 = ini->ReadInteger(kSection, QStringLiteral("Split1Pos"), 76);
-        const int split2 = ini->ReadInteger(kSection, QStringLiteral("Split2Pos"), 400);
-        FSplit1->setSizes({std::max(1, height() - split1), split1});
-        if (FSplit2->widget(1)->isVisibleTo(this))
-            FSplit2->setSizes({std::max(1, width() - split2), split2});
+        split1 = ini->ReadInteger(kSection, QStringLiteral("Split1Pos"), split1);
+        split2 = ini->ReadInteger(kSection, QStringLiteral("Split2Pos"), split2);
     }
+    // The splitters get their real sizes first: sizes given to a splitter not laid out yet
+    // are scaled when it is.
+    layout()->activate();
+    // The handle takes its part of the length: sizes that leave it none are scaled down, and
+    // the panel would shrink at every opening.
+    FSplit1->setSizes({std::max(1, FSplit1->height() - FSplit1->handleWidth() - split1), split1});
+    FSplit2->setSizes({std::max(1, FSplit2->width() - FSplit2->handleWidth() - split2), split2});
     QDialog::showEvent(Event);
     FTree->setFocus();
+    const TkvlExprTreePosition &last = kvlVarEditorTreePosition();
+    FDataTree->SetLastPosition({last.Tab, last.TopItem});
 }
 
 void TkvlVarEditorForm::done(int Result)
 {
     if (Result == Accepted) {
         SelectRoot();
-        FReport->Variables().Assign(FVariables.get());
+        // Unchanged, the copy equals the report's dictionary already.
+        if (FModified)
+            FReport->Variables().Assign(FVariables.get());
     }
     if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
         ini->WriteInteger(kSection, QStringLiteral("Split1Pos"), FSplit1->sizes().value(1));
-        if (FSplit2->widget(1)->isVisibleTo(this))
-            ini->WriteInteger(kSection, QStringLiteral("Split2Pos"), FSplit2->sizes().value(1));
+        ini->WriteInteger(kSection, QStringLiteral("Split2Pos"), FSplit2->sizes().value(1));
     }
+    const QPoint last = FDataTree->GetLastPosition();
+    kvlVarEditorTreePosition() = {last.x(), last.y()};
     QDialog::done(Result);
 }
 
-bool kvlEditVariables(TkvlReport *Report, QWidget *DataTree, QWidget *Owner)
+bool kvlEditVariables(TkvlReport *Report, QWidget *Owner)
 {
-    TkvlVarEditorForm f(Report, DataTree, Owner);
+    TkvlVarEditorForm f(Report, Owner);
     return f.exec() == QDialog::Accepted;
 }

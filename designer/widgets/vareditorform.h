@@ -2,7 +2,10 @@
 // The report's variables: categories and their variables in a tree, each variable's
 // expression below it, the dictionary as lines, and dictionary files. Edits a copy that OK
 // writes into the report.
+#include "designer/core/dragmanager.h"
+
 #include <QDialog>
+#include <QIcon>
 #include <memory>
 
 class QPlainTextEdit;
@@ -10,18 +13,20 @@ class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TkvlDataTreeForm;
 class TkvlReport;
 class TkvlVariables;
 
 class TkvlVarEditorForm final : public QDialog {
 public:
-    // DataTree: the designer's data tree, placed at the right (may be null until it exists).
-    TkvlVarEditorForm(TkvlReport *AReport, QWidget *DataTree, QWidget *Owner = nullptr);
+    // Owner: the designer window, which also owns the data tree placed at the right.
+    explicit TkvlVarEditorForm(TkvlReport *AReport, QWidget *Owner = nullptr);
     ~TkvlVarEditorForm() override;
 
     TkvlVariables *Variables() const { return FVariables.get(); }
 
     QTreeWidget *VarTree() const { return FTree; }
+    TkvlDataTreeForm *DataTree() const { return FDataTree.get(); }
     QPlainTextEdit *ExprMemo() const { return FExpr; }
     QToolButton *NewCategoryB() const { return FNewCategory; }
     QToolButton *NewVarB() const { return FNewVar; }
@@ -42,6 +47,7 @@ protected:
 
 private:
     void FillVariables();
+    QTreeWidgetItem *NewNode(const QString &Name, bool Category) const;
     void UpdateItem0();
     void UpdateControls();
     void StoreExpression(QTreeWidgetItem *Item);
@@ -54,13 +60,23 @@ private:
     void EditList();
     void SelectRoot();
     bool IsCategory(const QTreeWidgetItem *Item) const;
+    void InsertFromDataTree();
+
+    // The expression line takes drops of the data tree's nodes.
+    struct ExprTarget final : TkvlDragTarget {
+        TkvlVarEditorForm *Form = nullptr;
+        bool DragOver(TkvlDragObject &drag, QPoint pos, TkvlDragState state) override;
+        void DragDrop(TkvlDragObject &drag, QPoint pos) override;
+    } FExprTarget;
 
     TkvlReport *FReport;
     std::unique_ptr<TkvlVariables> FVariables;
     bool FIsInheritedReport;
     bool FUpdating = false;
-    QString FEditingFrom;
+    bool FModified = false;  // the copy differs from the report's dictionary
+    QIcon FCategoryIcon, FVariableIcon;
 
+    std::unique_ptr<TkvlDataTreeForm> FDataTree;
     QTreeWidget *FTree;
     QTreeWidgetItem *FRoot = nullptr;
     QPlainTextEdit *FExpr;
@@ -69,4 +85,4 @@ private:
 };
 
 // The designer's variables command: true when OK wrote the variables into the report.
-bool kvlEditVariables(TkvlReport *Report, QWidget *DataTree, QWidget *Owner);
+bool kvlEditVariables(TkvlReport *Report, QWidget *Owner);

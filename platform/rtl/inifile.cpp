@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -310,8 +311,9 @@ void TCustomIniFile::LoadFromFile() const
     if (!exists)
         return;
     QFile f(path);
+    // Read what the file holds: a read of the cap itself would reserve the whole cap first.
     if (f.open(QIODevice::ReadOnly))
-        D->parse(f.read(kMaxFileSize));
+        D->parse(f.read(std::min(f.size(), kMaxFileSize)));
 }
 
 bool TCustomIniFile::UpdateFile()
@@ -368,7 +370,9 @@ void TCustomIniFile::WriteString(const QString &section, const QString &ident, c
         if (at == 0)
             at = s.lines.size();
         s.lines.insert(at, l);
-        s.reindex();
+        // Only lines that hold no key follow the new one, so no indexed line moved: the new
+        // key alone is indexed (a whole reindex per new key made writing a section quadratic).
+        s.keys.insert(key.toCaseFolded(), int(at));
     }
     Changed();
 }

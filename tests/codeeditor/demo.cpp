@@ -84,15 +84,21 @@ int main(int argc, char **argv)
     if (shots > 0 && shots + 1 < app.arguments().size()) {
         const QString dir = app.arguments().at(shots + 1);
         QDir().mkpath(dir);
-        QTimer::singleShot(300, &window, [&] {
+        // The folder by value: the timer fires after this block has ended.
+        QTimer::singleShot(300, &window, [&, dir] {
             for (const QString &language : languages) {
                 choice->setCurrentText(language);
                 memo->AddBookmark(1, 1);
                 memo->AddBreakPoint(4, QString());
                 memo->SetRunLine(4, true);
                 app.processEvents();
-                window.grab().save(QDir(dir).filePath(QString(language).replace(QLatin1Char('+'), QLatin1Char('p'))
-                                                      + QStringLiteral(".png")));
+                // Letters and digits only: a language name may hold characters a file name cannot.
+                QString name;
+                for (QChar c : QString(language).replace(QLatin1Char('+'), QLatin1Char('p')))
+                    if (c.isLetterOrNumber())
+                        name += c;
+                if (!window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")), "PNG"))
+                    qWarning("cannot save %s", qPrintable(name));
             }
             app.quit();
         });

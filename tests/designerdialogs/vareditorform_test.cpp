@@ -1,5 +1,6 @@
 // The variables editor window: the tree and its keys, expressions, the lines dialog and files.
 #include "designer/widgets/bandeditorforms.h"
+#include "designer/widgets/datatree.h"
 #include "designer/widgets/vareditorform.h"
 #include "report/vars/kvlvariables.h"
 #include "tests/designerdialogs/dialogstest.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -192,6 +194,66 @@ TEST_F(VarEditor, AMalformedFileKeepsTheTree)
     EXPECT_EQ(tree(d.VarTree()), before);
     Click(d.OkB());
     EXPECT_EQ(names(report->Variables()), (QStringList{" Totali", "Somma", "Media", " Date", "Oggi"}));
+}
+
+// Drags Text's node of Tree onto the middle of Target, the mouse moving in steps.
+void DragOnto(QTreeWidget *Tree, const QString &Text, QWidget *Target)
+{
+    QTreeWidgetItem *item = VarEditor::find(Tree, Text);
+    ASSERT_TRUE(item) << Text.toStdString();
+    const QPoint from = Tree->visualItemRect(item).center();
+    const QPoint to = Tree->viewport()->mapFromGlobal(Target->mapToGlobal(Target->rect().center()));
+    QTest::mousePress(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(Tree->viewport(), from + (to - from) * step / 8);
+    QTest::mouseRelease(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+}
+
+TEST_F(VarEditor, TheDataTreeInsertsByDoubleClickAndByDropOnlyFromItself)
+{
+    QWidget designer;
+    TkvlDataTreeForm other(&designer, report.get(), false);  // another window's tree
+    other.FloatAt(QRect(700, 40, 240, 400));
+    other.show();
+    other.UpdateItems();
+    other.ShowTab(1);
+    TkvlVarEditorForm d(report.get(), &designer);
+    Show(d);
+    select(d.VarTree(), QStringLiteral("Oggi"));
+    QTabBar *tabs = d.DataTree()->Tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QTreeWidget *vars = d.DataTree()->VariablesTree();
+    ASSERT_TRUE(vars->isVisible());
+    QTest::mouseClick(d.ExprMemo(), Qt::LeftButton, {}, {1, 1});
+    QTest::keyClick(d.ExprMemo(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(d.ExprMemo(), QStringLiteral(" + "));
+    QTreeWidgetItem *media = find(vars, QStringLiteral("Media"));
+    ASSERT_TRUE(media);
+    const QPoint at = vars->visualItemRect(media).center();
+    QTest::mouseClick(vars->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(vars->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(d.ExprMemo()->toPlainText(), QStringLiteral("[DATE] + <Media>"));
+    struct {
+        QTreeWidget *from;
+        const char *expected;
+    } drops[] = {{other.VariablesTree(), "[DATE] + <Media>"}, {vars, "[DATE] + <Media><Somma>"}};
+    for (const auto &c : drops) {
+        DragOnto(c.from, QStringLiteral("Somma"), d.ExprMemo());
+        EXPECT_EQ(d.ExprMemo()->toPlainText(), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(VarEditor, TheDataTreeReopensOnItsLastTab)
+{
+    for (int expected : {0, 1}) {
+        TkvlVarEditorForm d(report.get(), nullptr);
+        Show(d);
+        EXPECT_EQ(d.DataTree()->Tabs()->currentIndex(), expected);
+        QTabBar *tabs = d.DataTree()->Tabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        Click(d.CancelB());
+    }
 }
 
 } // namespace

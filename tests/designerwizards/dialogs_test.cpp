@@ -5,6 +5,7 @@
 #include "designer/widgets/smalldialogs.h"
 #include "designer/widgets/stdwizardform.h"
 #include "designer/widgets/stdwizards.h"
+#include "designer/widgets/vareditorform.h"
 #include "tests/designerwizards/wizardfixture.h"
 #include "tests/document/documentfixture.h"
 
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -435,4 +437,39 @@ TEST_F(DialogsTest, AboutLinksOpenTheirText)
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_FALSE(form.isVisible());
+}
+
+// F1 opens the help file at the window's page (none listed for the gallery and the wizard).
+TEST_F(DialogsTest, F1OpensTheWindowsHelpPage)
+{
+    FixtureSource events(QStringLiteral("Events"), {"Title"}, {20});
+    const QByteArray oldHome = qgetenv("LIRRACAL_HOME");
+    qputenv("LIRRACAL_HOME", dir.path().toUtf8());
+    QFile help(dir.filePath(QStringLiteral("KVUser.chm")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    TkvlNewItemForm gallery(nullptr, &designer, {});
+    TkvlStdWizardForm wizard(nullptr, &designer, &report, false, dir.path());
+    wizard.Prepare();
+    TkvlVarEditorForm variables(&report);
+    const struct {
+        QDialog *window;
+        QWidget *focus;
+        const char *page;
+    } cases[] = {{&gallery, gallery.ItemsLV, ""}, {&wizard, wizard.DatasetsCB, ""}, {&variables, variables.VarTree(), "Variables.htm"}};
+    for (const auto &c : cases) {
+        c.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window));
+        c.focus->setFocus();
+        fakes.help.shown.clear();
+        QTest::keyClick(c.focus, Qt::Key_F1);
+        ASSERT_EQ(fakes.help.shown.size(), 1) << c.page;
+        EXPECT_EQ(fakes.help.shown[0].first, help.fileName());
+        EXPECT_EQ(fakes.help.shown[0].second, QString::fromLatin1(c.page));
+        c.window->hide();
+    }
+    if (oldHome.isNull())
+        qunsetenv("LIRRACAL_HOME");
+    else
+        qputenv("LIRRACAL_HOME", oldHome);
 }

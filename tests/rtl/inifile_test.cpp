@@ -163,6 +163,23 @@ TEST_F(IniFileTest, UnwritableFileIsNoErrorAndKeepsValuesInMemory)
     EXPECT_FALSE(ini.UpdateFile());
 }
 
+// New keys go before a section's trailing comment and blank line; each is found at once and
+// overwritten in place, and the lines after them still read.
+TEST_F(IniFileTest, NewKeysBeforeTrailingLinesAreFoundAndOverwritten)
+{
+    writeFile("[A]\nx=1\n; end of A\n\n[B]\ny=2\n");
+    TMemIniFile ini(path());
+    for (const char *k : {"k1", "k2", "k3"})
+        ini.WriteString(QStringLiteral("A"), QLatin1String(k), QString::fromLatin1(k).toUpper());
+    ini.WriteString(QStringLiteral("a"), QStringLiteral("K2"), QStringLiteral("again"));
+    const std::pair<const char *, const char *> reads[] = {{"x", "1"}, {"k1", "K1"}, {"k2", "again"}, {"k3", "K3"}};
+    for (const auto &[key, value] : reads)
+        EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QLatin1String(key), QString()), QLatin1String(value)) << key;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("B"), QStringLiteral("y"), QString()), QStringLiteral("2"));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(fileBytes(), QByteArray("[A]\nx=1\nk1=K1\nk2=again\nk3=K3\n; end of A\n\n[B]\ny=2\n"));
+}
+
 TEST_F(IniFileTest, MemIniFileWritesOnlyOnUpdate)
 {
     writeFile("[A]\nk=1\n");

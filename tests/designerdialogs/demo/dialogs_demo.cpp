@@ -99,7 +99,7 @@ int main(int argc, char **argv)
             v->SetName(QString::fromUtf8(name));
             v->SetValue(Variant(QString::fromUtf8(value)));
         }
-        return kvlEditVariables(&report, nullptr, nullptr) ? 0 : 1;
+        return kvlEditVariables(&report, nullptr) ? 0 : 1;
     }
     QTextStream(stderr) << "unknown dialog " << which << '\n';
     return 2;
