@@ -345,15 +345,40 @@ void TkvlLocSizeXProperty::SetValue(const QString &Value)
 
 TkvlPropertyAttributes TkvlPaperXProperty::GetAttributes() { return M; }
 
-// Millimetres are pixels of the same unit tables, one millimetre being 96 / 25.4 pixels.
+namespace {
+
+double mmToUnits(double Mm, int Units, double Ratio)
+{
+    switch (Units) {
+    case duCM: return Mm / 10;
+    case duInches: return Mm / 25.4;
+    case duPixels: return Mm * 96 / 25.4;
+    case duChars: return Mm * 96 / 25.4 / Ratio;
+    default: return Mm;
+    }
+}
+
+double unitsToMm(double Value, int Units, double Ratio)
+{
+    switch (Units) {
+    case duCM: return Value * 10;
+    case duInches: return Value * 25.4;
+    case duPixels: return Value * 25.4 / 96;
+    case duChars: return Value * 25.4 / 96 * Ratio;
+    default: return Value;
+    }
+}
+
+} // namespace
+
 QString TkvlPaperXProperty::GetValue()
 {
-    return kvlFloatToStr(kvlPixelsToUnits(GetFloatValue() * 96 / 25.4, unitsOf(Designer()), FRatio));
+    return kvlFloatToStr(mmToUnits(GetFloatValue(), unitsOf(Designer()), FRatio));
 }
 
 void TkvlPaperXProperty::SetValue(const QString &Value)
 {
-    SetFloatValue(kvlUnitsToPixels(kvlStrToFloat(Value), unitsOf(Designer()), FRatio) * 25.4 / 96);
+    SetFloatValue(unitsToMm(kvlStrToFloat(Value), unitsOf(Designer()), FRatio));
 }
 
 // ---- script events ----------------------------------------------------------------------
