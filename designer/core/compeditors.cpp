@@ -48,12 +48,21 @@ bool modifiable(const TkvlComponent *C) { return !C->HasRestriction(rfDontModify
 // Every selected object of kind T that may be changed gets Apply; true when there was one.
 template <class T, class F> bool forSelected(TkvlCustomDesigner *Designer, F &&Apply)
 {
+    // Selections are mostly of one class: its kind is decided once.
     bool any = false;
-    for (TkvlComponent *c : Designer->SelectedObjects)
-        if (auto *o = rtl_cast<T>(c); o && modifiable(o)) {
-            Apply(*o);
+    const rtl::ClassInfo *last = nullptr;
+    bool lastIs = false;
+    for (TkvlComponent *c : Designer->SelectedObjects) {
+        const rtl::ClassInfo *cls = c->ClassType();
+        if (cls != last) {
+            last = cls;
+            lastIs = cls->inheritsFrom(T::StaticClass());
+        }
+        if (lastIs && modifiable(c)) {
+            Apply(*static_cast<T *>(c));
             any = true;
         }
+    }
     return any;
 }
 
@@ -135,20 +144,25 @@ bool TkvlCustomMemoEditor::Execute(int Tag, bool Checked)
         formats = std::make_unique<TkvlFormatCollection>();
         formats->Assign(m->Formats());
     }
-    const bool any = forSelected<TkvlCustomMemoView>(Designer, [&](TkvlCustomMemoView &m) {
-        switch (Tag) {
-        case 1: m.Formats()->Assign(formats.get()); break;
-        case 2: m.Memo().Clear(); break;
-        case 3: m.AutoWidth = Checked; break;
-        case 4: m.WordWrap = Checked; break;
-        case 5: m.SuppressRepeated = Checked; break;
-        case 6: m.HideZeros = Checked; break;
-        case 7: m.AllowExpressions = Checked; break;
-        case 8: m.AllowHTMLTags = Checked; break;
-        case 40: m.StretchMode = stretch(Checked, smActualHeight); break;
-        case 41: m.StretchMode = stretch(Checked, smMaxHeight); break;
-        }
-    });
+    // The check marks are plain flags: the one to set is chosen once for the whole selection.
+    using Flag = bool TkvlCustomMemoView::*;
+    static constexpr Flag flags[] = {&TkvlCustomMemoView::AutoWidth,        &TkvlCustomMemoView::WordWrap,
+                                     &TkvlCustomMemoView::SuppressRepeated, &TkvlCustomMemoView::HideZeros,
+                                     &TkvlCustomMemoView::AllowExpressions, &TkvlCustomMemoView::AllowHTMLTags};
+    bool any;
+    if (Tag >= 3 && Tag <= 8) {
+        const Flag flag = flags[Tag - 3];
+        any = forSelected<TkvlCustomMemoView>(Designer, [&](TkvlCustomMemoView &m) { m.*flag = Checked; });
+    } else {
+        any = forSelected<TkvlCustomMemoView>(Designer, [&](TkvlCustomMemoView &m) {
+            switch (Tag) {
+            case 1: m.Formats()->Assign(formats.get()); break;
+            case 2: m.Memo().Clear(); break;
+            case 40: m.StretchMode = stretch(Checked, smActualHeight); break;
+            case 41: m.StretchMode = stretch(Checked, smMaxHeight); break;
+            }
+        });
+    }
     return viewResult || any;
 }
 
