@@ -7,6 +7,9 @@
 #include "report/appearance/hyperlink.h"
 #include "report/bands/kvlband.h"
 #include "report/bands/kvlsubreport.h"
+#include "report/controls/kvldialogcontrol.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/reflect/classbuilder.h"
 #include "report/data/kvldataset.h"
 #include "report/dmp/kvldmpviews.h"
 #include "report/document/kvlreport.h"
@@ -263,6 +266,68 @@ TEST_F(CompEditors, SubreportShowsItsPageWhichOpensNoPageDialog)
     core->SetPage(r.page);
     EXPECT_TRUE(editorOf(r.page)->Edit());
     EXPECT_EQ(dialogs->calls, QStringList{"page"});
+}
+
+} // namespace
+
+namespace {
+
+class TTestButtonControl : public TkvlDialogControl {
+    LIRRA_CLASS(TTestButtonControl, TkvlDialogControl)
+public:
+    using TkvlDialogControl::TkvlDialogControl;
+};
+
+} // namespace
+LIRRA_DEFINE_CLASS(TTestButtonControl)
+// A control kind publishes its click event.
+void TTestButtonControl::DeclareClass(rtl::ClassBuilder<TTestButtonControl> &b)
+{
+    b.prop<&TTestButtonControl::OnClick>("OnClick", kvltypes::Event("TkvlNotifyEvent"));
+}
+
+namespace {
+
+TEST_F(CompEditors, DialogControlHandlerIsWrittenThenFound)
+{
+    struct Case {
+        const char *language;
+        QStringList script;
+        QString header;
+        QString body;
+    } cases[] = {
+        {"DozovoZozedi", {"begin", "", "end."}, "procedure Button1OnClick(Sender: TkvlComponent);", "begin"},
+        {"D++Iraved", {"{", "", "}"}, "void Button1OnClick(TkvlComponent Sender)", "{"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        TTestButtonControl button(nullptr);
+        button.SetName(QStringLiteral("Button1"));
+        r.report->ScriptLanguage = QString::fromLatin1(c.language);
+        view.lines = c.script;
+        auto editor = editorOf(&button);
+        ASSERT_STREQ(editor->ClassName(), "TkvlDialogControlEditor");
+        EXPECT_TRUE(editor->Edit());
+        EXPECT_EQ(button.OnClick, QStringLiteral("Button1OnClick"));
+        ASSERT_GE(view.lines.size(), 4);
+        EXPECT_EQ(view.lines[0], c.header);
+        EXPECT_EQ(view.lines[1], c.body);
+        EXPECT_EQ(view.pos, QPoint(3, 3));
+
+        const QStringList written = view.lines;
+        EXPECT_FALSE(editorOf(&button)->Edit());
+        EXPECT_EQ(view.lines, written);
+        EXPECT_EQ(view.pos, QPoint(1, 3));
+    }
+
+    // Without a main block no handler is named that the script does not have.
+    TTestButtonControl button(nullptr);
+    button.SetName(QStringLiteral("Button2"));
+    r.report->ScriptLanguage = QStringLiteral("DozovoZozedi");
+    view.lines = {"procedure A;", "begin", "end;"};
+    EXPECT_THROW(editorOf(&button)->Edit(), Exception);
+    EXPECT_TRUE(button.OnClick.isEmpty());
+    EXPECT_EQ(view.lines.size(), 3);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "report/appearance/frame.h"
 #include "report/appearance/hyperlink.h"
 #include "report/bands/kvlband.h"
+#include "report/controls/kvldialogcontrol.h"
 #include "report/document/kvlreport.h"
 #include "report/memo/kvlmemo.h"
 #include "report/views/kvlhighlight.h"
@@ -94,6 +95,8 @@ bool FakeDialogs::EditPage(TkvlReportPage *, TkvlRulerUnits)
 
 EditorsFixture::EditorsFixture()
 {
+    // Dialog controls get their editor only when their class is known at registration.
+    kvlRegisterDialogControlClasses();
     registerDesignerOnce();
     core = std::make_unique<TkvlDesignerCore>(nullptr, r.report.get(), false);
     core->SetView(&view, false);
