@@ -4,6 +4,9 @@
 
 #include "designer/core/propeditorsext.h"
 #include "designer/core/settings.h"
+#include "designer/core/undobuffer.h"
+#include "platform/rtl/stream.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/recordingcanvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
@@ -302,6 +305,28 @@ TEST_F(PropEditors, BrushSwatchUsesTheStyle)
     EXPECT_EQ(fill.state.brush.style, bsCross);
     EXPECT_EQ(fill.state.brush.color, TColor(0));
     EXPECT_EQ(fill.rect, QRect(QPoint(10, 1), QPoint(21, 11)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropEditors, PictureSetInTheInspectorSurvivesUndoThenRedo)
+{
+    TkvlUndoBuffer &undo = *core->UndoBuffer();
+    undo.AddUndo(r.report.get());
+    ASSERT_TRUE(editor({r.picture}, "Picture")->Edit());
+    undo.AddUndo(r.report.get());
+    auto picture = [&] { return rtl_cast<TkvlPictureView>(r.report->FindObject(u"Picture1")); };
+
+    undo.AddRedo(r.report.get());
+    ASSERT_TRUE(undo.GetUndo(r.report.get()));
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_TRUE(picture()->Picture()->Empty());
+    ASSERT_TRUE(undo.GetRedo(r.report.get()));
+    ASSERT_NE(picture(), nullptr);
+    ASSERT_FALSE(picture()->Picture()->Empty());
+    EXPECT_EQ(picture()->Picture()->Graphic()->width(), 3);
 }
 
 } // namespace
