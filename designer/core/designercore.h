@@ -55,6 +55,8 @@ public:
     virtual void PageDimensionsChanged() {}
     virtual void SetWorkspaceColor(TColor Value) { (void)Value; }
     virtual void FocusCode() {}
+    // The code editor's caret, column and line counted from 1.
+    virtual void SetCodePos(int Column, int Line) { (void)Column, (void)Line; }
     // The scroll box takes the focus when the window is visible.
     virtual void FocusPage() {}
     virtual void SetAutoScroll(bool Value) { (void)Value; }

@@ -1,6 +1,8 @@
 #include "designer/core/designerreg.h"
 
+#include "designer/core/compeditors.h"
 #include "designer/core/inspectorhints.h"
+#include "designer/core/propeditorsext.h"
 #include "designer/core/propeditorsstd.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tfont.h"
@@ -23,61 +25,6 @@
 #include "report/views/kvlview.h"
 
 namespace {
-
-// Editors of the report objects that the designer does not have yet: each behaves as the
-// default editor of its property's kind and keeps its own name and place in the rules.
-#define KVL_PROPERTY_PLACEHOLDER(Name, Base)                                                 \
-    class Name final : public Base {                                                         \
-    public:                                                                                  \
-        using Base::Base;                                                                    \
-        KVL_EDITOR_NAME(Name)                                                                \
-    };
-KVL_PROPERTY_PLACEHOLDER(TkvlLocSizeXProperty, TkvlFloatProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlLocSizeYProperty, TkvlFloatProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlPaperXProperty, TkvlFloatProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlPaperYProperty, TkvlFloatProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlPaperProperty, TkvlIntegerProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlEventProperty, TkvlStringProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlBooleanProperty, TkvlEnumProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlFrameProperty, TkvlClassProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlFillProperty, TkvlClassProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlPictureProperty, TkvlClassProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlBitmapProperty, TkvlClassProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlDataSetProperty, TkvlComponentProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlDataFieldProperty, TkvlStringProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlStringsProperty, TkvlClassProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlMemoProperty, TkvlClassProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlBrushProperty, TkvlEnumProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlFrameStyleProperty, TkvlEnumProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlDisplayFormatProperty, TkvlClassProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlStyleProperty, TkvlStringProperty)
-KVL_PROPERTY_PLACEHOLDER(TkvlPrinterProperty, TkvlStringProperty)
-#undef KVL_PROPERTY_PLACEHOLDER
-
-#define KVL_COMPONENT_PLACEHOLDER(Name)                                                      \
-    class Name final : public TkvlComponentEditor {                                          \
-    public:                                                                                  \
-        using TkvlComponentEditor::TkvlComponentEditor;                                      \
-        const char *ClassName() const override { return #Name; }                             \
-    };
-KVL_COMPONENT_PLACEHOLDER(TkvlPageEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlViewEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlMemoEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlSysMemoEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlLineEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlPictureEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlBandEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlDataBandEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlHeaderEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlPageHeaderEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlPageFooterEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlGroupHeaderEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlColumnHeaderEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlColumnFooterEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlOverlayEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlDialogControlEditor)
-KVL_COMPONENT_PLACEHOLDER(TkvlSubreportEditor)
-#undef KVL_COMPONENT_PLACEHOLDER
 
 template <class T> TkvlPropertyEditorClass ed() { return kvlPropertyEditorClass<T>(); }
 

@@ -433,6 +433,8 @@ void TkvlDesignerForm::FocusCode()
         FCodeWindow->setFocus();
 }
 
+void TkvlDesignerForm::SetCodePos(int Column, int Line) { FCodeWindow->SetPos(Column, Line); }
+
 void TkvlDesignerForm::FocusPage()
 {
     if (isVisible())

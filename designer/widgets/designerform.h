@@ -106,6 +106,7 @@ public:
     void PageDimensionsChanged() override;
     void SetWorkspaceColor(TColor Value) override;
     void FocusCode() override;
+    void SetCodePos(int Column, int Line) override;
     void FocusPage() override;
     void ShowUnits(TkvlDesignerUnits Units) override;
     void ShowScale(double Scale) override;
