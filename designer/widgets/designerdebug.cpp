@@ -253,7 +253,8 @@ TkvlDesignerDebug::TkvlDesignerDebug(TkvlDesignerForm &Form) : QObject(&Form), d
     };
     TkvlDebugger &dbg = *d->Debugger;
     QWidget *codePanel = Form.CodeWindow()->parentWidget();
-    action("PreviewCmd", "2353", QKeySequence(Qt::CTRL | Qt::Key_P), &Form, [p] { p->Debugger->Preview(); });
+    // Ctrl+P stays with the tool bars' preview command, which runs this action.
+    action("PreviewCmd", "2353", {}, &Form, [p] { p->Debugger->Preview(); });
     action("RunScriptB", "2302", QKeySequence(Qt::Key_F9), &Form, [p] { p->Debugger->Run(TkvlDebugger::rsRun); });
     action("StopScriptB", "2304", QKeySequence(Qt::CTRL | Qt::Key_F2), &Form, [p] { p->Debugger->Stop(); });
     action("StepScriptB", "2303", QKeySequence(Qt::Key_F8), codePanel, [p] { p->Debugger->Run(TkvlDebugger::rsStep); });
@@ -274,6 +275,14 @@ TkvlDesignerDebug::TkvlDesignerDebug(TkvlDesignerForm &Form) : QObject(&Form), d
         for (const char *n : {"RunScriptB", "StepScriptB", "StopScriptB", "EvaluateB", "BreakPointB", "RunToCursorB"})
             bar->addAction(d->Actions.value(QLatin1String(n)));
     }
+
+    // The tool bars' and menus' commands of the same names run these actions.
+    const std::pair<TkvlCommand, const char *> routed[] = {
+        {cmPreview, "PreviewCmd"},   {cmRunScript, "RunScriptB"},    {cmStopScript, "StopScriptB"},
+        {cmStep, "StepScriptB"},     {cmRunToCursor, "RunToCursorB"}, {cmToggleBreakpoint, "BreakPointB"},
+        {cmEvaluate, "EvaluateB"}};
+    for (const auto &[command, name] : routed)
+        Form.SetCommandHandler(command, [a = d->Actions.value(QLatin1String(name))] { a->trigger(); });
 
     // The language list asks before it throws the script away.
     QComboBox *lang = Form.LanguageList();

@@ -93,7 +93,7 @@ bool TkvlStdDesignerDialogs::EditStyles()
     return kvlEditStyles(FCore->Report(), dialogs, FOwner);
 }
 
-bool TkvlStdDesignerDialogs::EditVariables() { return kvlEditVariables(FCore->Report(), DataTree, FOwner); }
+bool TkvlStdDesignerDialogs::EditVariables() { return kvlEditVariables(FCore->Report(), FOwner); }
 bool TkvlStdDesignerDialogs::EditTabOrder() { return kvlExecuteTabOrder(FCore); }
 void TkvlStdDesignerDialogs::ShowConnections() { kvlExecuteConnections(FOwner, FCore->Report()); }
 void TkvlStdDesignerDialogs::ShowAbout() { kvlExecuteAbout(FOwner); }

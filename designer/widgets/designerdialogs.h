@@ -11,9 +11,6 @@ class TkvlStdDesignerDialogs : public TkvlDesignerDialogs {
 public:
     TkvlStdDesignerDialogs(TkvlDesignerCore *Core, QWidget *Owner);
 
-    // The data tree the variables editor takes drops from (may stay null).
-    QPointer<QWidget> DataTree;
-
     bool EditMemo(TkvlCustomMemoView *Memo) override;
     bool EditDisplayFormats(TkvlCustomMemoView *Memo) override;
     bool EditHighlights(TkvlCustomMemoView *Memo) override;
