@@ -5,6 +5,7 @@
 #include "designer/core/undobuffer.h"
 #include "platform/rtl/stream.h"
 #include "designer/widgets/designerdialogs.h"
+#include "designer/widgets/designereditcmds.h"
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designertoolbars.h"
 
@@ -239,6 +240,7 @@ void TkvlDesignerForm::buildCommands()
     FToolbars->ExtraTB->setVisible(!extra.isEmpty());
     connect(FToolbars, &TkvlDesignerToolbars::CommandTriggered, this,
             [this](int Command) { ExecuteCommand(TkvlCommand(Command)); });
+    kvlInstallEditCommands(*this);
 }
 
 void TkvlDesignerForm::SetCommandHandler(TkvlCommand Command, std::function<void()> Handler)
