@@ -7,7 +7,9 @@
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/scrollbox.h"
 #include "designer/widgets/syntaxmemo.h"
+#include "designer/widgets/designermenus.h"
 #include "engine/widgets/kvlcombobox.h"
+#include "engine/widgets/kvlpreview.h"
 #include "platform/ui/fakes.h"
 #include "report/core/kvlobjects.h"
 #include "report/memo/kvlmemo.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -227,6 +230,81 @@ TEST_F(EditWindow, UndoThenRedoKeepThePageAndTheScrollPosition)
         EXPECT_EQ(f->Tabs()->currentIndex(), 3);
         EXPECT_EQ(f->ScrollPosition(), scroll);
         EXPECT_FALSE(f->Toolbars()->Action(cmRedo)->isEnabled());
+        f->close();
+    });
+    report.DesignReport();
+}
+
+TEST_F(EditWindow, APreviewDesignerUndoesAndRedoesOnItsOnePage)
+{
+    TkvlPreview preview;
+    ASSERT_TRUE(preview.OnDesign);
+    addPage("1");
+    bool checked = false;
+    whenDesignerShows([&](TkvlDesignerForm *f) {
+        checked = true;
+        ASSERT_TRUE(f->Core()->IsPreviewDesigner());
+        activate(f);
+        select(f, {find<TkvlComponent>("Memo1")});
+        press(f, cmUnderline);
+        ASSERT_TRUE(find<TkvlMemoView>("Memo1")->Font()->HasStyle(fsUnderline));
+        QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+        TkvlMemoView *memo = find<TkvlMemoView>("Memo1");
+        ASSERT_NE(memo, nullptr) << "the page came back from its snapshot";
+        EXPECT_FALSE(memo->Font()->HasStyle(fsUnderline));
+        EXPECT_EQ(f->Core()->Page(), memo->Page());
+        EXPECT_EQ(report.ObjectCount(), 1) << "the old page went";
+        press(f, cmRedo);
+        EXPECT_TRUE(find<TkvlMemoView>("Memo1")->Font()->HasStyle(fsUnderline));
+        EXPECT_EQ(report.ObjectCount(), 1);
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), 2);
+        f->close();
+    });
+    preview.OnDesign(report, {});
+    EXPECT_TRUE(checked);
+}
+
+// Bring to front and send to back change the drawing order, except for an object that may
+// not move, which still counts as a change; same-type selection on the parent and the page.
+TEST_F(EditWindow, DrawingOrderAndSameTypeSelectionFromTheEditMenu)
+{
+    addPage("1");
+    auto *second = new TkvlMemoView(find<TkvlComponent>("Band1"));
+    second->SetName(QStringLiteral("Second"));
+    auto *band2 = new TkvlMasterData(find<TkvlComponent>("Page1"));
+    band2->SetBounds(0, 300, 700, 40);
+    auto *elsewhere = new TkvlMemoView(band2);
+    elsewhere->SetName(QStringLiteral("Elsewhere"));
+    whenDesignerShows([&](TkvlDesignerForm *f) {
+        activate(f);
+        auto *band = find<TkvlComponent>("Band1");
+        auto *memo = find<TkvlComponent>("Memo1");
+        const auto order = [band] {
+            QStringList names;
+            for (TkvlComponent *c : band->Objects())
+                names << c->Name();
+            return names;
+        };
+        ASSERT_EQ(order(), (QStringList{"Memo1", "Picture1", "Second"}));
+        select(f, {memo});
+        f->Toolbars()->Action(cmBringToFront)->trigger();
+        EXPECT_EQ(order(), (QStringList{"Picture1", "Second", "Memo1"}));
+        f->Toolbars()->Action(cmSendToBack)->trigger();
+        EXPECT_EQ(order(), (QStringList{"Memo1", "Picture1", "Second"}));
+
+        memo->SetRestrictions(kvlBit(rfDontMove));
+        const int undos = f->Core()->UndoBuffer()->UndoCount();
+        f->Toolbars()->Action(cmBringToFront)->trigger();
+        EXPECT_EQ(order(), (QStringList{"Memo1", "Picture1", "Second"}));
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 1);
+        EXPECT_TRUE(f->Core()->Modified());
+
+        select(f, {memo});
+        f->Toolbars()->Action(cmSelectAllOfType)->trigger();
+        EXPECT_EQ(f->Core()->Lists().Selected, (std::vector<TkvlComponent *>{memo, second}));
+        select(f, {memo});
+        f->Menus()->SelectAllOfTypeOnPageMI->trigger();
+        EXPECT_EQ(f->Core()->Lists().Selected, (std::vector<TkvlComponent *>{memo, second, elsewhere}));
         f->close();
     });
     report.DesignReport();
