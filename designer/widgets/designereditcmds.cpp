@@ -30,6 +30,8 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QMenu>
 #include <QToolButton>
 #include <QTimer>
@@ -120,6 +122,19 @@ TkvlEditCommands::TkvlEditCommands(TkvlDesignerForm &Form) : QObject(&Form), FFo
 
 bool TkvlEditCommands::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Event->type() == QEvent::MouseButtonPress && Watched->property("ColorCommand").isValid()) {
+        auto *button = static_cast<QToolButton *>(Watched);
+        const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+        const auto *press = static_cast<QMouseEvent *>(Event);
+        if (press->button() != Qt::LeftButton || press->position().x() < button->width() - arrow)
+            return false;
+        if (button->isEnabled()) {
+            const auto c = TkvlCommand(button->property("ColorCommand").toInt());
+            const std::vector<TkvlComponent *> &sel = FForm.Core()->Lists().Selected;
+            FForm.Toolbars()->CreateColorSelector(c, kvlSelectorColor(c, sel.empty() ? nullptr : sel.front()));
+        }
+        return true;
+    }
     if (Watched != &FForm || Event->type() != QEvent::KeyPress)
         return false;
     // The lists apply their own text on Return already (their editor passes the key on).
@@ -151,15 +166,11 @@ void TkvlEditCommands::addPopups()
         QToolButton *button = bars.Button(c);
         if (!button)
             continue;
-        auto *menu = new QMenu(button);
-        button->setMenu(menu);
+        // The menu only draws the arrow: a press on the arrow opens the selector instead.
+        button->setMenu(new QMenu(button));
         button->setPopupMode(QToolButton::MenuButtonPopup);
-        // The arrow only needs the menu to exist: the selector is a pop-up of its own.
-        connect(menu, &QMenu::aboutToShow, this, [this, menu, c] {
-            QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
-            const std::vector<TkvlComponent *> &sel = FForm.Core()->Lists().Selected;
-            FForm.Toolbars()->CreateColorSelector(c, kvlSelectorColor(c, sel.empty() ? nullptr : sel.front()));
-        });
+        button->setProperty("ColorCommand", int(c));
+        button->installEventFilter(this);
     }
     bars.ChangeGlyphColor(cmFillColor, FillColor);
     if (QToolButton *rotate = bars.Button(cmRotate)) {

@@ -7,6 +7,7 @@
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/scrollbox.h"
 #include "designer/widgets/syntaxmemo.h"
+#include "designer/widgets/colorselector.h"
 #include "designer/widgets/designermenus.h"
 #include "engine/widgets/kvlcombobox.h"
 #include "engine/widgets/kvlpreview.h"
@@ -305,6 +306,28 @@ TEST_F(EditWindow, DrawingOrderAndSameTypeSelectionFromTheEditMenu)
         select(f, {memo});
         f->Menus()->SelectAllOfTypeOnPageMI->trigger();
         EXPECT_EQ(f->Core()->Lists().Selected, (std::vector<TkvlComponent *>{memo, second, elsewhere}));
+        f->close();
+    });
+    report.DesignReport();
+}
+
+// A colour chosen in the font-colour drop-down goes to the selection and stays the button's
+// colour for its body. (The drop-down is opened as the button's arrow opens it: a press on
+// the window would race the pop-up's focus under the offscreen platform.)
+TEST_F(EditWindow, TheFontColourDropDownAppliesAndTheButtonKeepsItsColour)
+{
+    addPage("1");
+    whenDesignerShows([&](TkvlDesignerForm *f) {
+        activate(f);
+        select(f, {find<TkvlComponent>("Memo1")});
+        TkvlColorSelector *selector = f->Toolbars()->CreateColorSelector(cmFontColor, clBlack);
+        QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(1 * 18 + 14, 1 * 18 + 14));  // row 1, column 1
+        EXPECT_EQ(find<TkvlMemoView>("Memo1")->Font()->Color(), 0xC0C0C0);
+        find<TkvlMemoView>("Memo1")->Font()->SetColor(clBlack);
+        QToolButton *button = f->Toolbars()->Button(cmFontColor);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        EXPECT_EQ(find<TkvlMemoView>("Memo1")->Font()->Color(), 0xC0C0C0) << "the body applies the last colour";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         f->close();
     });
     report.DesignReport();
