@@ -7,6 +7,7 @@
 #include "designer/core/undobuffer.h"
 #include "platform/rtl/stream.h"
 #include "designer/widgets/designerdialogs.h"
+#include "designer/widgets/designereditcmds.h"
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designerobjcmds.h"
 #include "designer/widgets/designerstateform.h"
@@ -243,6 +244,12 @@ void TkvlDesignerForm::buildCommands()
             [this](int Command) { ExecuteCommand(TkvlCommand(Command)); });
     kvlInstallObjectCommands(*this);
     kvlInstallViewCommands(*this);
+    TkvlEditCommands *edit = kvlInstallEditCommands(*this);
+    // A paste is dragged with the mouse until a click places it (Esc takes it back).
+    auto *workspace = static_cast<TDesignerWorkspace *>(FWorkspace);
+    edit->SimulateMove = [workspace] { workspace->SimulateMove(); };
+    workspace->SetSample(&edit->SampleFormat());
+    connect(workspace, &TDesignerWorkspace::PasteCancelled, this, [this] { UpdateControls(); });
 }
 
 void TkvlDesignerForm::SetCommandHandler(TkvlCommand Command, std::function<void()> Handler)
