@@ -122,6 +122,9 @@ void kvlCodeCompletion(TkvlReport &Report, const QString &Name, TStringList &Lis
         return;
     TPersistent *start = startObject(Report, parts.front());
     QString className = start ? start->ClassName() : QString();
+    // Before the first run there is no engine: its members are those of its class.
+    if (!start && parts.front().compare(QLatin1String("Engine"), Qt::CaseInsensitive) == 0)
+        className = TkvlCustomEngine::StaticClass()->name();
     TqsClassVariable *cls = nullptr;
     for (qsizetype i = 0;; ++i) {
         if (className.isEmpty())

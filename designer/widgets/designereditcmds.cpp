@@ -92,23 +92,6 @@ std::vector<TkvlComponent *> selection(TkvlDesignerCore &Core)
 }
 
 // What the search needs of the window.
-class SearchWindow : public TkvlFilesWindow {
-public:
-    explicit SearchWindow(TkvlDesignerForm &Form) : FForm(Form) {}
-    void SetCaption(const QString &Caption) override { FForm.SetCaption(Caption); }
-    QStringList ScriptLines() override { return FForm.CodeLines(); }
-    bool CodeTabShown() override { return FForm.Core()->Page() == nullptr; }
-    TkvlCodeBuffer *CodeBuffer() override { return &FForm.CodeWindow()->Buffer(); }
-    void ShowSelection() override
-    {
-        FForm.Core()->OnSelectionChanged(TkvlChangeSource::Window);
-        FForm.CodeWindow()->UpdateView();
-    }
-    void EnableFindNext() override { FForm.Toolbars()->Action(cmFindNext)->setEnabled(true); }
-
-private:
-    TkvlDesignerForm &FForm;
-};
 
 } // namespace
 
@@ -148,14 +131,7 @@ bool TkvlEditCommands::eventFilter(QObject *Watched, QEvent *Event)
 
 TkvlEditCommands::~TkvlEditCommands() = default;
 
-TkvlDesignerFiles &TkvlEditCommands::files()
-{
-    if (!FFiles) {
-        FFilesWindow = std::make_unique<SearchWindow>(FForm);
-        FFiles = std::make_unique<TkvlDesignerFiles>(FForm.Core(), FFilesWindow.get());
-    }
-    return *FFiles;
-}
+TkvlDesignerFiles &TkvlEditCommands::files() { return FForm.Files(); }
 
 // The drop-down arrows of the colour buttons open the colour selector; the rotation button
 // opens its list of angles.

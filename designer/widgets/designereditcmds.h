@@ -13,7 +13,6 @@
 class QTimer;
 class TkvlDesignerFiles;
 class TkvlDesignerForm;
-class TkvlFilesWindow;
 
 class TkvlEditCommands : public QObject {
     Q_OBJECT
@@ -62,8 +61,6 @@ private:
     bool FUpdatingStyles = false;
     QTimer *FTimer = nullptr;
     // The search state of Find, Replace and Find Next.
-    std::unique_ptr<TkvlFilesWindow> FFilesWindow;
-    std::unique_ptr<TkvlDesignerFiles> FFiles;
 };
 
 // Installs the handlers on the window's commands; the window owns the returned object.

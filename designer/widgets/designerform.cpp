@@ -4,6 +4,7 @@
 
 #include "designer/core/bandcommands.h"
 #include "designer/core/clipboard.h"
+#include "designer/core/designerfiles.h"
 #include "designer/core/undobuffer.h"
 #include "platform/rtl/stream.h"
 #include "designer/widgets/designerdialogs.h"
@@ -68,6 +69,25 @@ QWidget *panel(QWidget *Parent, const char *Name)
     w->setObjectName(QLatin1String(Name));
     return w;
 }
+
+// The designer files' view of this window.
+class FormFilesWindow : public TkvlFilesWindow {
+public:
+    explicit FormFilesWindow(TkvlDesignerForm &Form) : FForm(Form) {}
+    void SetCaption(const QString &Caption) override { FForm.SetCaption(Caption); }
+    QStringList ScriptLines() override { return FForm.CodeLines(); }
+    bool CodeTabShown() override { return FForm.Core()->Page() == nullptr; }
+    TkvlCodeBuffer *CodeBuffer() override { return &FForm.CodeWindow()->Buffer(); }
+    void ShowSelection() override
+    {
+        FForm.Core()->OnSelectionChanged(TkvlChangeSource::Window);
+        FForm.CodeWindow()->UpdateView();
+    }
+    void EnableFindNext() override { FForm.Toolbars()->Action(cmFindNext)->setEnabled(true); }
+
+private:
+    TkvlDesignerForm &FForm;
+};
 
 } // namespace
 
@@ -265,6 +285,15 @@ void TkvlDesignerForm::ExecuteCommand(TkvlCommand Command)
 }
 
 void TkvlDesignerForm::Run(const std::function<void()> &Body) { safely(Body); }
+
+TkvlDesignerFiles &TkvlDesignerForm::Files()
+{
+    if (!FFiles) {
+        FFilesWindow = std::make_unique<FormFilesWindow>(*this);
+        FFiles = std::make_unique<TkvlDesignerFiles>(FCore, FFilesWindow.get());
+    }
+    return *FFiles;
+}
 
 TkvlClipboard &TkvlDesignerForm::Clipboard()
 {

@@ -26,6 +26,8 @@ class QLabel;
 class QStatusBar;
 class QTabBar;
 class TkvlClipboard;
+class TkvlDesignerFiles;
+class TkvlFilesWindow;
 class TkvlControlBar;
 class TkvlDesignerMenus;
 class TkvlDesignerToolbars;
@@ -77,6 +79,8 @@ public:
     void Run(const std::function<void()> &Body);
     // The designer's clipboard (sharing the picture cache once the designer is initialized).
     TkvlClipboard &Clipboard();
+    // Opening, saving, recent files, find and replace of this window's report.
+    TkvlDesignerFiles &Files();
 
     // ---- parts ----
     TkvlSyntaxMemo *CodeWindow() const { return FCodeWindow; }
@@ -177,6 +181,8 @@ private:
     TkvlDesignerMenus *FMenus = nullptr;
     std::array<std::function<void()>, cmCount> FCommandHandlers;
     std::unique_ptr<TkvlClipboard> FClipboard;
+    std::unique_ptr<TkvlFilesWindow> FFilesWindow;
+    std::unique_ptr<TkvlDesignerFiles> FFiles;
     TkvlPageKind FToolbarKind = pkNone;
 };
 

@@ -56,36 +56,7 @@ public:
 TkvlDesignerCore &core(TkvlDesignerForm &Form) { return *Form.Core(); }
 
 // The window as the file operations see it.
-class TkvlFormFilesWindow : public TkvlFilesWindow {
-public:
-    explicit TkvlFormFilesWindow(TkvlDesignerForm *Form) : FForm(Form) {}
-    void SetCaption(const QString &Caption) override { FForm->SetCaption(Caption); }
-    QStringList ScriptLines() override { return FForm->CodeLines(); }
-    bool CodeTabShown() override { return FForm->Core()->TabIndex() == 0; }
-    TkvlCodeBuffer *CodeBuffer() override { return &FForm->CodeWindow()->Buffer(); }
-    void ShowSelection() override { FForm->Core()->OnSelectionChanged(TkvlChangeSource::Window); }
-
-private:
-    TkvlDesignerForm *FForm;
-};
-
-class TkvlFilesHolder : public QObject {
-public:
-    explicit TkvlFilesHolder(TkvlDesignerForm *Form) : QObject(Form), Window(Form), Files(Form->Core(), &Window) {}
-    TkvlFormFilesWindow Window;
-    TkvlDesignerFiles Files;
-};
-
-TkvlDesignerFiles &files(TkvlDesignerForm &Form)
-{
-    const QString name = QStringLiteral("kvlFiles");
-    auto *h = dynamic_cast<TkvlFilesHolder *>(Form.findChild<QObject *>(name, Qt::FindDirectChildrenOnly));
-    if (!h) {
-        h = new TkvlFilesHolder(&Form);
-        h->setObjectName(name);
-    }
-    return h->Files;
-}
+TkvlDesignerFiles &files(TkvlDesignerForm &Form) { return Form.Files(); }
 
 QList<TkvlDockForm *> toolWindows(TkvlDesignerForm &Form)
 {
