@@ -15,11 +15,16 @@
 #include "report/views/kvlshape.h"
 #include "report/views/kvlview.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
 template <class T> bool isA(const TPersistent *p) { return p && p->Is<T>(); }
+// The registry's class test: cheaper than a dynamic_cast across libraries.
+template <class T> T *asA(TPersistent *p) { return isA<T>(p) ? static_cast<T *>(p) : nullptr; }
 } // namespace
+
+const std::array<TkvlCommandState, cmCount> kvlDefaultCommands{};
 
 TkvlPageKind kvlPageKind(const TkvlPage *Page)
 {
@@ -41,20 +46,20 @@ bool allows(const TkvlControlInput &In, TkvlDesignerRestriction r) { return (In.
 // The frame the tool bar shows for an object: a view's own or a report page's.
 TkvlFrame *frameOf(TkvlComponent *C)
 {
-    if (auto *v = dynamic_cast<TkvlView *>(C))
+    if (auto *v = asA<TkvlView>(C))
         return v->Frame();
-    if (auto *p = dynamic_cast<TkvlReportPage *>(C))
+    if (auto *p = asA<TkvlReportPage>(C))
         return p->Frame();
     return nullptr;
 }
 
 uint16_t dmpStyleOf(TkvlComponent *C)
 {
-    if (auto *m = dynamic_cast<TkvlDMPMemoView *>(C))
+    if (auto *m = asA<TkvlDMPMemoView>(C))
         return m->FontStyle();
-    if (auto *l = dynamic_cast<TkvlDMPLineView *>(C))
+    if (auto *l = asA<TkvlDMPLineView>(C))
         return l->FontStyle();
-    if (auto *p = dynamic_cast<TkvlDMPPage *>(C))
+    if (auto *p = asA<TkvlDMPPage>(C))
         return p->FontStyle();
     return 0;
 }
@@ -77,34 +82,68 @@ Published publishedBy(const rtl::ClassInfo *cls)
     return p;
 }
 
+// The digits of 0 .. 127, constant data that texts of a font size or a frame width point
+// into: a selection change then neither allocates nor counts references for them.
+struct SmallNumbers {
+    char16_t digits[128][3] = {};
+    uint8_t length[128] = {};
+    constexpr SmallNumbers()
+    {
+        for (int i = 0; i < 128; ++i) {
+            int n = i, len = i >= 100 ? 3 : i >= 10 ? 2 : 1;
+            length[i] = uint8_t(len);
+            for (int k = len - 1; k >= 0; --k, n /= 10)
+                digits[i][k] = char16_t(u'0' + n % 10);
+        }
+    }
+};
+constexpr SmallNumbers smallNumbers;
+
+QString numberText(int n)
+{
+    if (n >= 0 && n < 128)
+        return QString::fromRawData(reinterpret_cast<const QChar *>(smallNumbers.digits[n]), smallNumbers.length[n]);
+    return QString::number(n);
+}
+
+// A frame width as FloatToStr writes it; whole widths, the usual ones, without its digit work.
+QString widthText(double w)
+{
+    if (w == std::trunc(w) && std::abs(w) < 1e9 && !std::signbit(w))
+        return numberText(int(w));
+    return rtl::FloatToStr(w);
+}
+
 void fillSingle(TkvlControlState &S, TkvlComponent *first)
 {
+    // Only enabled buttons show pressed: fillSingle runs once they are known.
+    auto press = [&S](TkvlCommand c, bool down) { S[c].Down = down && S[c].Enabled; };
     if (TFont *f = first->Font()) {
         S.FontName = f->Name();
-        S.FontSize = rtl::IntToStr(f->Size());
-        S[cmBold].Down = f->Style() & (1u << fsBold);
-        S[cmItalic].Down = f->Style() & (1u << fsItalic);
-        S[cmUnderline].Down = f->Style() & (1u << fsUnderline);
+        S.FontSize = numberText(f->Size());
+        press(cmBold, f->Style() & (1u << fsBold));
+        press(cmItalic, f->Style() & (1u << fsItalic));
+        press(cmUnderline, f->Style() & (1u << fsUnderline));
     }
-    if (auto *m = dynamic_cast<TkvlCustomMemoView *>(first)) {
-        S[cmTextLeft].Down = m->HAlign == haLeft;
-        S[cmTextCenter].Down = m->HAlign == haCenter;
-        S[cmTextRight].Down = m->HAlign == haRight;
-        S[cmTextBlock].Down = m->HAlign == haBlock;
-        S[cmTextTop].Down = m->VAlign == vaTop;
-        S[cmTextMiddle].Down = m->VAlign == vaCenter;
-        S[cmTextBottom].Down = m->VAlign == vaBottom;
+    if (auto *m = asA<TkvlCustomMemoView>(first)) {
+        press(cmTextLeft, m->HAlign == haLeft);
+        press(cmTextCenter, m->HAlign == haCenter);
+        press(cmTextRight, m->HAlign == haRight);
+        press(cmTextBlock, m->HAlign == haBlock);
+        press(cmTextTop, m->VAlign == vaTop);
+        press(cmTextMiddle, m->VAlign == vaCenter);
+        press(cmTextBottom, m->VAlign == vaBottom);
         if (!isA<TkvlDMPMemoView>(m)) {
             S.SetStyle = true;
             S.StyleName = m->Style();  // empty: the list's first entry, "no style"
         }
     }
     if (TkvlFrame *fr = frameOf(first)) {
-        S[cmFrameLeft].Down = fr->Has(ftLeft);
-        S[cmFrameRight].Down = fr->Has(ftRight);
-        S[cmFrameTop].Down = fr->Has(ftTop);
-        S[cmFrameBottom].Down = fr->Has(ftBottom);
-        S.FrameWidth = rtl::FloatToStr(fr->Width());
+        press(cmFrameLeft, fr->Has(ftLeft));
+        press(cmFrameRight, fr->Has(ftRight));
+        press(cmFrameTop, fr->Has(ftTop));
+        press(cmFrameBottom, fr->Has(ftBottom));
+        S.FrameWidth = widthText(fr->Width());
     }
 }
 
@@ -122,9 +161,6 @@ TkvlControlState UpdateControls(const TkvlControlInput &In)
     const bool firstIsPage = isA<TkvlPage>(first);
     const bool firstIsReport = isA<TkvlReport>(first);
     const bool several = count > 1;
-
-    if (count == 1)
-        fillSingle(S, first);
 
     auto set = [&S](std::initializer_list<TkvlCommand> cs, bool enabled) {
         for (TkvlCommand c : cs)
@@ -171,10 +207,8 @@ TkvlControlState UpdateControls(const TkvlControlInput &In)
     set({cmScale, cmHandTool, cmZoomTool, cmTextTool}, In.PageKind == pkReport || In.PageKind == pkDMP);
     S[cmTabOrder].Visible = In.PageKind == pkDialog;
 
-    // A disabled button never stays pressed.
-    for (TkvlCommandState &c : S.Commands)
-        if (!c.Enabled)
-            c.Down = false;
+    if (count == 1)
+        fillSingle(S, first);
 
     S.DMPStyleMenu = In.Report && In.Report->DotMatrixReport;
     if (S.DMPStyleMenu && first)
@@ -189,18 +223,29 @@ QString kvlSelectionStatusText(const TkvlComponent *Object)
 {
     if (!Object)
         return {};
-    QString s = Object->Name();
     auto *obj = const_cast<TkvlComponent *>(Object);
-    if (auto *v = dynamic_cast<TkvlView *>(obj); v && v->IsDataField()) {
-        s += QStringLiteral(": ") + v->DataSet()->UserName() + u'.' + u'"' + v->DataField + u'"';
-    } else if (auto *m = dynamic_cast<TkvlCustomMemoView *>(obj)) {
-        s += QStringLiteral(": ") + m->Text().left(128);
-    } else if (auto *db = dynamic_cast<TkvlDataBand *>(obj); db && db->DataSet()) {
-        s += QStringLiteral(": ") + db->DataSet()->UserName();
-    } else if (auto *gh = dynamic_cast<TkvlGroupHeader *>(obj)) {
-        s += QStringLiteral(": ") + gh->Condition;
+    if (auto *v = asA<TkvlView>(obj); v && v->IsDataField())
+        return Object->Name() + QStringLiteral(": ") + v->DataSet()->UserName() + u'.' + u'"' + v->DataField + u'"';
+    if (auto *m = asA<TkvlCustomMemoView>(obj)) {
+        // The text's first 128 characters, lines ended by CR LF, without joining all of it.
+        constexpr qsizetype limit = 128;
+        const TkvlWideStrings &lines = m->Memo();
+        QString s;
+        s.reserve(Object->Name().size() + 2 + limit);
+        s += Object->Name();
+        s += QLatin1String(": ");
+        const qsizetype end = s.size() + limit;
+        for (int i = 0; i < lines.Count() && s.size() < end; ++i) {
+            s += QStringView(lines.At(i)).first(std::min(lines.At(i).size(), end - s.size()));
+            s += QLatin1String("\r\n").first(std::min<qsizetype>(2, end - s.size()));
+        }
+        return s;
     }
-    return s;
+    if (auto *db = asA<TkvlDataBand>(obj); db && db->DataSet())
+        return Object->Name() + QStringLiteral(": ") + db->DataSet()->UserName();
+    if (auto *gh = asA<TkvlGroupHeader>(obj))
+        return Object->Name() + QStringLiteral(": ") + gh->Condition;
+    return Object->Name();
 }
 
 QStringList kvlFrameWidths()

@@ -71,8 +71,12 @@ struct TkvlCommandState {
     bool Visible = true;
 };
 
+// Every command enabled, visible and not pressed: copied whole into each new state, which is
+// quicker than setting the commands one by one.
+extern const std::array<TkvlCommandState, cmCount> kvlDefaultCommands;
+
 struct TkvlControlState {
-    std::array<TkvlCommandState, cmCount> Commands{};
+    std::array<TkvlCommandState, cmCount> Commands = kvlDefaultCommands;
     const TkvlCommandState &operator[](TkvlCommand c) const { return Commands[size_t(c)]; }
     TkvlCommandState &operator[](TkvlCommand c) { return Commands[size_t(c)]; }
 

@@ -37,9 +37,14 @@ bool isDialogObject(const TkvlComponent *C)
     return C->Is<TkvlDialogComponent>() || (control && C->InheritsFrom(control));
 }
 
-// The first container whose box encloses the object is asked to take it.
-bool offerToContainer(const std::vector<TkvlComponent *> &Objects, TkvlComponent *Obj)
+// The first container whose box encloses the object is asked to take it. The list holds the
+// page's objects, the report and the page: on a page without containers nobody is asked.
+bool offerToContainer(const TkvlCustomDesigner &D, TkvlComponent *Obj)
 {
+    const std::vector<TkvlComponent *> &Objects = D.Objects;
+    const TkvlReport *report = D.Report();
+    if (D.Page()->ContainerCount() == int(Obj->HasStyle(csContainer)) && !(report && report->HasStyle(csContainer)))
+        return false;
     const double l = Obj->GetAbsLeft(), t = Obj->GetAbsTop();
     const double r = l + Obj->Width(), b = t + Obj->Height();
     for (TkvlComponent *c : Objects) {
@@ -112,7 +117,7 @@ TkvlComponent *OnInsertObject(TkvlInsertContext &Ctx)
             memo->Wysiwyg = false;
     }
 
-    if (!offerToContainer(d->Objects, obj))
+    if (!offerToContainer(*d, obj))
         d->Objects.push_back(obj);
 
     d->SelectedObjects.assign(1, obj);

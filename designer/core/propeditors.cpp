@@ -64,8 +64,10 @@ void TkvlPropertyEditor::OnDrawItem(TCanvas &Canvas, const QRect &Rect)
 
 void TkvlPropertyEditor::AddObject(TPersistent *Object, const rtl::PropInfo *Prop)
 {
-    FCompList.push_back(Object);
-    FPropList.push_back(Prop);
+    if (FCount++ == 0)
+        FFirst = {Object, Prop};
+    else
+        FMore.push_back({Object, Prop});
 }
 
 TkvlComponent *TkvlPropertyEditor::GetkvComponent() const { return rtl_cast<TkvlComponent>(GetComponent()); }
@@ -78,9 +80,9 @@ TPersistent *TkvlPropertyEditor::GetObjValue() const { return GetPropInfo()->get
 template <class F> void TkvlPropertyEditor::writeAll(F &&Write)
 {
     FWritten = 0;
-    for (size_t i = 0; i < FCompList.size(); ++i)
-        if (FPropList[i]->isWritable()) {
-            Write(FCompList[i], FPropList[i]);
+    for (int i = 0; i < FCount; ++i)
+        if (Prop(i)->isWritable()) {
+            Write(Object(i), Prop(i));
             ++FWritten;
         }
 }
@@ -89,7 +91,7 @@ void TkvlPropertyEditor::SetOrdValue(int64_t Value)
 {
     // Setters that refresh the inspector (a fill changing its kind) do it once, after the
     // last object has its value.
-    TkvlCustomDesigner *d = FCompList.empty() ? nullptr : FDesigner;
+    TkvlCustomDesigner *d = FCount == 0 ? nullptr : FDesigner;
     if (!d) {
         writeAll([Value](TPersistent *o, const rtl::PropInfo *p) { p->setOrd(o, Value); });
         return;
@@ -98,13 +100,13 @@ void TkvlPropertyEditor::SetOrdValue(int64_t Value)
     bool enabled = false;
     try {
         FWritten = 0;
-        for (size_t i = 0; i < FCompList.size(); ++i) {
-            if (i + 1 == FCompList.size()) {
+        for (int i = 0; i < FCount; ++i) {
+            if (i + 1 == FCount) {
                 enabled = true;
                 d->EnableInspectorUpdate();
             }
-            if (FPropList[i]->isWritable()) {
-                FPropList[i]->setOrd(FCompList[i], Value);
+            if (Prop(i)->isWritable()) {
+                Prop(i)->setOrd(Object(i), Value);
                 ++FWritten;
             }
         }
@@ -224,7 +226,10 @@ std::vector<TkvlPropertyRules::Row> &TkvlPropertyRules::RowsOf(const rtl::ClassI
     if (added) {
         for (const rtl::PropInfo *p : Cls->props())
             if (p->kind() != rtl::TypeKind::Method && p->kind() != rtl::TypeKind::Unknown)
-                it->second.push_back({p, kvlPropertyEditors().GetPropertyEditor(p->type(), Sample, p->name())});
+            {
+                const int rule = kvlPropertyEditors().GetPropertyEditor(p->type(), Sample, p->name());
+                it->second.push_back({p, rule, -1, chosen(rule, defaultEditorFor(p))});
+            }
         std::stable_sort(it->second.begin(), it->second.end(), [](const Row &a, const Row &b) {
             return a.Prop->name().compare(b.Prop->name(), Qt::CaseInsensitive) < 0;
         });
@@ -288,9 +293,11 @@ void TkvlPropertyList::Fill(TPersistent *Value, TkvlPropertyRules &Rules)
     FComponent = Value;
     if (!Value)
         return;
-    for (const TkvlPropertyRules::Row &row : Rules.RowsOf(Value->ClassType(), Value)) {
+    const std::vector<TkvlPropertyRules::Row> &rows = Rules.RowsOf(Value->ClassType(), Value);
+    FItems.reserve(rows.size());
+    for (const TkvlPropertyRules::Row &row : rows) {
         const rtl::PropInfo *p = row.Prop;
-        const TkvlPropertyEditorClass cls = chosen(row.Rule, defaultEditorFor(p));
+        const TkvlPropertyEditorClass cls = row.Editor;
         if (!cls)
             continue;
         auto item = std::make_unique<TkvlPropertyItem>();
@@ -344,7 +351,7 @@ bool TkvlPropertyList::Merge(TPersistent *Object, TkvlPropertyRules &Rules)
         if (!row || !sameProperty(p, row->Prop) || !multiSelect(mine))
             return true;
         if (row->MultiSelect < 0) {
-            const TkvlPropertyEditorClass theirs = chosen(row->Rule, defaultEditorFor(row->Prop));
+            const TkvlPropertyEditorClass theirs = row->Editor;
             if (!theirs) {
                 row->MultiSelect = 0;
             } else {

@@ -65,12 +65,12 @@ public:
 
     // The objects and their property records, in selection order.
     void AddObject(TPersistent *Object, const rtl::PropInfo *Prop);
-    int ObjectCount() const { return int(FCompList.size()); }
-    TPersistent *Object(int Index) const { return FCompList[size_t(Index)]; }
-    const rtl::PropInfo *Prop(int Index) const { return FPropList[size_t(Index)]; }
-    TPersistent *GetComponent() const { return FCompList.empty() ? nullptr : FCompList.front(); }
+    int ObjectCount() const { return FCount; }
+    TPersistent *Object(int Index) const { return Index == 0 ? FFirst.Object : FMore[size_t(Index - 1)].Object; }
+    const rtl::PropInfo *Prop(int Index) const { return Index == 0 ? FFirst.Prop : FMore[size_t(Index - 1)].Prop; }
+    TPersistent *GetComponent() const { return FFirst.Object; }
     TkvlComponent *GetkvComponent() const;
-    const rtl::PropInfo *GetPropInfo() const { return FPropList.empty() ? nullptr : FPropList.front(); }
+    const rtl::PropInfo *GetPropInfo() const { return FFirst.Prop; }
 
     int64_t GetOrdValue() const;
     double GetFloatValue() const;
@@ -93,8 +93,15 @@ protected:
 
 private:
     TkvlCustomDesigner *FDesigner;
-    std::vector<TPersistent *> FCompList;
-    std::vector<const rtl::PropInfo *> FPropList;
+    // The first object is kept in place: most editors stand for one object, and an inspector
+    // rebuild makes a hundred of them.
+    struct Target {
+        TPersistent *Object = nullptr;
+        const rtl::PropInfo *Prop = nullptr;
+    };
+    Target FFirst;
+    std::vector<Target> FMore;
+    int FCount = 0;
     QStringList FValues;
     bool FSorted = false;
     int FWritten = 0;
@@ -112,6 +119,7 @@ public:
         const rtl::PropInfo *Prop;
         int Rule;
         int8_t MultiSelect = -1;  // whether the chosen editor allows several objects; -1 unknown
+        TkvlPropertyEditorClass Editor = nullptr;  // the rule's class, else the kind's default
     };
     std::vector<Row> &RowsOf(const rtl::ClassInfo *Cls, const TPersistent *Sample);
     // The row of the property of that name, looking from Hint on (moved past the match).
@@ -151,6 +159,18 @@ public:
     // Moves an item out of the list.
     std::unique_ptr<TkvlPropertyItem> Take(int Index);
     void Append(std::unique_ptr<TkvlPropertyItem> Item);
+    // Moves the items Pred picks to the end of Other, both lists keeping their order.
+    template <class P> void MoveTo(TkvlPropertyList &Other, P &&Pred)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < FItems.size(); ++i) {
+            if (Pred(*FItems[i]))
+                Other.FItems.push_back(std::move(FItems[i]));
+            else
+                FItems[kept++] = std::move(FItems[i]);
+        }
+        FItems.resize(kept);
+    }
 
 private:
     friend std::unique_ptr<TkvlPropertyList> kvlCreatePropertyList(const std::vector<TkvlComponent *> &,

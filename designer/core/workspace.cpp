@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -427,6 +428,18 @@ void TkvlWorkspace::DrawMM(TCanvas *Canvas, int AWidth, int AHeight)
         if (l.pos < AWidth)
             rowPixels[l.pos] = l.color;
     Canvas->setRasterOp(gfx::RasterOp::Copy);
+    // The plain rows between two horizontal lines are alike: each run of them is drawn at once
+    // from a block of copies of the row, as tall as the longest run.
+    int tallest = 0, last = -1;
+    for (const GridLine &l : lines) {
+        const int pos = std::min(l.pos, AHeight);
+        tallest = std::max(tallest, pos - last - 1);
+        last = std::max(last, pos);
+    }
+    tallest = std::max(tallest, AHeight - last - 1);
+    QImage block(AWidth, std::max(tallest, 1), QImage::Format_RGB32);
+    for (int r = 0; r < block.height(); ++r)
+        std::memcpy(block.scanLine(r), rowPixels, size_t(AWidth) * sizeof(QRgb));
     size_t next = 0;
     QImage across(AWidth, 1, QImage::Format_RGB32);
     for (int y = 0; y < AHeight; ++y) {
@@ -435,7 +448,10 @@ void TkvlWorkspace::DrawMM(TCanvas *Canvas, int AWidth, int AHeight)
         while (next + 1 < lines.size() && lines[next + 1].pos == y)  // at a tiny zoom the last step wins
             ++next;
         if (next == lines.size() || lines[next].pos != y) {
-            Canvas->drawImage(QRect(0, y, AWidth, 1), row);
+            const int end = next == lines.size() ? AHeight : std::min(lines[next].pos, AHeight);
+            const int rows = std::min(end - y, block.height());
+            Canvas->drawImage(QRect(0, y, AWidth, rows), block, QRect(0, 0, AWidth, rows));
+            y += rows - 1;
             continue;
         }
         // A horizontal line: over the vertical lines of earlier steps, under those of later ones.

@@ -273,13 +273,9 @@ void TkvlObjectInspector::SetSelectedObjects(std::vector<TkvlComponent *> *Objec
     if (FPropertyList) {
         // Script events go to the second tab, by the rule that gives them the event editor.
         FEventList = std::make_unique<TkvlPropertyList>(FDesigner);
-        for (int i = 0; i < FPropertyList->Count();) {
-            const rtl::PropInfo *p = FPropertyList->Items(i).Editor->GetPropInfo();
-            if (isEventTypeName(p->typeName()))
-                FEventList->Append(FPropertyList->Take(i));
-            else
-                ++i;
-        }
+        FPropertyList->MoveTo(*FEventList, [](const TkvlPropertyItem &item) {
+            return isEventTypeName(item.Editor->GetPropInfo()->typeName());
+        });
     }
     FUpdatingObjectsCB = true;
     if (Objects && Objects->size() == 1)
@@ -287,8 +283,14 @@ void TkvlObjectInspector::SetSelectedObjects(std::vector<TkvlComponent *> *Objec
     else
         ObjectsCB->setCurrentIndex(-1);
     FUpdatingObjectsCB = false;
+    // The editor is placed once, for the row chosen below, not hidden and shown again.
+    const bool disabled = FDisableUpdate;
+    FDisableUpdate = true;
     applyTab();
-    if (Count() > 0) {
+    FDisableUpdate = disabled;
+    if (Count() == 0)
+        AdjustControls();
+    else {
         int row = 0;
         for (int i = 0; i < Count(); ++i)
             if (GetName(i) == FLastPosition) {

@@ -1,7 +1,7 @@
 #include "report/core/kvlcomponent.h"
 
 #include "platform/rtl/reflect/classbuilder.h"
-#include "platform/rtl/reflect/nameindex.h"
+#include "report/core/kvlnameregistry.h"
 #include "report/core/kvlobjects.h"
 #include "report/core/kvlresourcetext.h"
 
@@ -130,10 +130,18 @@ TkvlComponent::~TkvlComponent()
 
 // ---- tree -------------------------------------------------------------------------------
 
+// Delta containers enter (or leave) the subtrees of our ancestors.
+void TkvlComponent::countContainers(int Delta) const
+{
+    for (TkvlComponent *p = FParent; p && Delta; p = p->FParent)
+        p->FContainers += Delta;
+}
+
 void TkvlComponent::detachFromParent()
 {
     if (!FParent)
         return;
+    countContainers(-FContainers);
     auto &v = FParent->FObjects;
     auto it = std::find(v.begin(), v.end(), this);
     if (it != v.end())
@@ -157,6 +165,7 @@ void TkvlComponent::attachTo(TkvlComponent *Value, int Index)
         v.insert(v.begin() + Index, this);
     }
     FParent = Value;
+    countContainers(FContainers);
     if (otherTree) {
         FNames.reset();  // a root no longer, or a new root whose index is made on demand
         if (newRoot && newRoot->FNames)
@@ -172,9 +181,20 @@ TkvlComponent *TkvlComponent::root() const
     return const_cast<TkvlComponent *>(c);
 }
 
-rtl::NameIndex<TkvlComponent> *TkvlComponent::rootNames() const { return root()->FNames.get(); }
+TkvlNameRegistry *TkvlComponent::rootNames() const { return root()->FNames.get(); }
 
-void TkvlComponent::indexSubtree(rtl::NameIndex<TkvlComponent> &Index, bool Add)
+TkvlNameRegistry &TkvlComponent::rootNamesMade() const
+{
+    TkvlComponent *top = root();
+    if (!top->FNames) {
+        top->FNames = std::make_unique<TkvlNameRegistry>();
+        for (TkvlComponent *c : top->FObjects)
+            c->indexSubtree(*top->FNames, true);
+    }
+    return *top->FNames;
+}
+
+void TkvlComponent::indexSubtree(TkvlNameRegistry &Index, bool Add)
 {
     if (Add)
         Index.add(Name(), this);
@@ -273,13 +293,9 @@ TkvlComponent *TkvlComponent::FindObject(QStringView AName) const
     if (AName.isEmpty())  // unnamed objects are not indexed
         return const_cast<TkvlComponent *>(findDeep(AName));
     TkvlComponent *top = root();
-    if (!top->FNames) {
-        top->FNames = std::make_unique<rtl::NameIndex<TkvlComponent>>();
-        for (TkvlComponent *c : top->FObjects)
-            c->indexSubtree(*top->FNames, true);
-    }
+    const TkvlNameRegistry &names = rootNamesMade();
     TkvlComponent *found = nullptr;
-    top->FNames->forEach(AName, [&](TkvlComponent *c) {
+    names.objects().forEach(AName, [&](TkvlComponent *c) {
         if (top != this) {  // only our own descendants count
             const TkvlComponent *p = c->FParent;
             while (p && p != this)
@@ -486,6 +502,14 @@ void TkvlComponent::FontChanged(TFont *)
             c->SetParentFont(true);
 }
 
+void TkvlComponent::SetkvComponentStyle(TkvlComponentStyle Value)
+{
+    const int delta = int((Value & kvlBit(csContainer)) != 0) - int(HasStyle(csContainer));
+    FkvComponentStyle = Value;
+    FContainers += delta;
+    countContainers(delta);
+}
+
 // ---- naming -----------------------------------------------------------------------------
 
 QString TkvlComponent::BaseName() const
@@ -538,6 +562,11 @@ void TkvlComponent::CreateUniqueName()
     if (!scope)
         scope = FParent;
     const QString stem = BaseName();
+    if (scope && !scope->FParent && TkvlNameRegistry::numberable(stem)) {
+        // Scope is the root: its table of names knows the numbers in use after each stem.
+        SetName(stem + QString::number(rootNamesMade().lowestFreeNumber(stem)));
+        return;
+    }
     for (int n = 1;; ++n) {
         const QString candidate = stem + QString::number(n);
         const bool used = scope ? scope->FindObject(candidate) != nullptr : rtl::SameName(Name(), candidate);

@@ -16,6 +16,7 @@ class TStream;
 class TkvlXMLItem;
 class TkvlPage;
 class TkvlReport;
+class TkvlNameRegistry;
 
 // Restrictions: what the designer may not do with an object (set of bits).
 enum TkvlRestriction : uint8_t { rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit };
@@ -133,8 +134,11 @@ public:
     const QString &Description() const { return FDescription; }
     void SetDescription(const QString &Value) { FDescription = Value; }
     TkvlComponentStyle kvComponentStyle() const { return FkvComponentStyle; }
-    void SetkvComponentStyle(TkvlComponentStyle Value) { FkvComponentStyle = Value; }
+    void SetkvComponentStyle(TkvlComponentStyle Value);
     bool HasStyle(TkvlComponentStyleItem s) const { return (FkvComponentStyle & kvlBit(s)) != 0; }
+    // Objects of the container style among this one and its descendants (kept as the tree
+    // changes, so that a page without containers is known as such without a walk).
+    int ContainerCount() const { return FContainers; }
 
     bool IsDesigning = false;
     bool IsLoading = false;
@@ -201,12 +205,14 @@ public:
 private:
     static TComponent *componentOwnerFor(TComponent *AOwner);
     void detachFromParent();
+    void countContainers(int Delta) const;
     void attachTo(TkvlComponent *Value, int Index);
     void collect(std::vector<TkvlComponent *> &out) const;
     const TkvlComponent *findDeep(QStringView AName) const;
     TkvlComponent *root() const;
-    rtl::NameIndex<TkvlComponent> *rootNames() const;  // nullptr until a lookup made it
-    void indexSubtree(rtl::NameIndex<TkvlComponent> &Index, bool Add);
+    TkvlNameRegistry *rootNames() const;  // nullptr until a lookup made it
+    TkvlNameRegistry &rootNamesMade() const;
+    void indexSubtree(TkvlNameRegistry &Index, bool Add);
 
     std::unique_ptr<TFont> FFont;
     std::vector<TkvlComponent *> FObjects;
@@ -218,10 +224,11 @@ private:
     TkvlRestrictions FRestrictions = 0;
     QString FDescription;
     TkvlComponentStyle FkvComponentStyle = kvlBit(csPreviewVisible);
+    int FContainers = 0;
     QString FBaseName;
     // Names of all descendants; only a root (no parent) has one, made by its first lookup
     // and kept in step by renames and by objects entering or leaving the tree.
-    mutable std::unique_ptr<rtl::NameIndex<TkvlComponent>> FNames;
+    mutable std::unique_ptr<TkvlNameRegistry> FNames;
 };
 
 // The printable objects and bands.

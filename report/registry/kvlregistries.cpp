@@ -58,8 +58,26 @@ template <class T> T &made(std::unique_ptr<T> &p)
 
 bool isEventTypeName(const QString &Name)
 {
-    return Name.startsWith(QLatin1String("tkvl"), Qt::CaseInsensitive)
-        && Name.indexOf(QLatin1String("event"), 0, Qt::CaseInsensitive) == Name.size() - 5;
+    // "tkvl...event" ignoring case, with "event" nowhere before the end. Type names are ASCII;
+    // asked for every property of every inspected class, so compared in place.
+    static constexpr char16_t event[] = u"event";
+    const qsizetype n = Name.size();
+    if (n < 9)
+        return false;
+    const char16_t *s = reinterpret_cast<const char16_t *>(Name.constData());
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    auto eventAt = [&](qsizetype at) {
+        for (int k = 0; k < 5; ++k)
+            if (lower(s[at + k]) != event[k])
+                return false;
+        return true;
+    };
+    if (!eventAt(n - 5) || lower(s[0]) != u't' || lower(s[1]) != u'k' || lower(s[2]) != u'v' || lower(s[3]) != u'l')
+        return false;
+    for (qsizetype at = 0; at < n - 5; ++at)
+        if (eventAt(at))
+            return false;
+    return true;
 }
 
 // ---- objects ----------------------------------------------------------------------------

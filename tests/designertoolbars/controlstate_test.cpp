@@ -206,12 +206,41 @@ TEST(ControlState, InheritanceShowsTheRevertEntries)
     EXPECT_TRUE(s.run()[cmRevertInherited].Enabled);
 }
 
+// Sizes and widths, whole or not, small or large, read as the number formatting writes them.
+TEST(ControlState, FontSizeAndFrameWidthTexts)
+{
+    rtl::ScopedFormatSettings it(TFormatSettings::italian());
+    struct Case {
+        int size;
+        double width;
+        const char *sizeText, *widthText;
+    } cases[] = {
+        {0, 0, "0", "0"},       {8, 0.5, "8", "0,5"},     {10, 1, "10", "1"},
+        {127, 10, "127", "10"}, {128, 127, "128", "127"}, {1000, 250.25, "1000", "250,25"},
+    };
+    for (const Case &c : cases) {
+        Scene s;
+        auto *m = s.add<TkvlMemoView>(s.page, "Memo1");
+        m->Font()->SetSize(c.size);
+        m->Frame()->SetWidth(c.width);
+        s.selected = {m};
+        const TkvlControlState st = s.run();
+        EXPECT_EQ(st.FontSize, QLatin1String(c.sizeText)) << c.size;
+        EXPECT_EQ(st.FrameWidth, QLatin1String(c.widthText)) << c.width;
+    }
+}
+
 TEST(ControlState, StatusTextDescribesTheObject)
 {
     Scene s;
     auto *m = s.add<TkvlMemoView>(s.page, "Memo1");
     m->SetText(QString(200, u'x'));
     EXPECT_EQ(kvlSelectionStatusText(m), QStringLiteral("Memo1: ") + QString(128, u'x'));
+    // The text's lines end in CR LF, and the cut may fall inside one.
+    m->SetText(QStringLiteral("ab\r\ncd"));
+    EXPECT_EQ(kvlSelectionStatusText(m), QStringLiteral("Memo1: ab\r\ncd\r\n"));
+    m->SetText(QString(127, u'x') + QStringLiteral("\r\ny"));
+    EXPECT_EQ(kvlSelectionStatusText(m), QStringLiteral("Memo1: ") + QString(127, u'x') + u'\r');
 
     auto *ds = new TkvlUserDataSet(s.report.get());
     ds->SetName(QStringLiteral("DS"));

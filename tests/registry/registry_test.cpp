@@ -272,6 +272,21 @@ TEST_F(Registries, EventTypesGetTheEventEditorWhereverItIs)
     EXPECT_EQ(reg.EventEditorIndex(), -1);
 }
 
+// An event type: the library's prefix, "Event" at the end and nowhere before, any letter case.
+TEST(EventTypeNames, PrefixAndOneEventAtTheEnd)
+{
+    struct Case {
+        const char *name;
+        bool event;
+    } cases[] = {
+        {"TkvlNotifyEvent", true}, {"tkvlmouseEVENT", true}, {"TkvlEvent", true},
+        {"TkvlEventName", false},  {"TkvlEventEvent", false}, {"TNotifyEvent", false},
+        {"Tkvlevent2", false},     {"TkvEvent", false},       {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isEventTypeName(QString::fromLatin1(c.name)), c.event) << c.name;
+}
+
 TEST_F(Registries, ExportFiltersEnterWhenMadeAndLeaveWhenDestroyed)
 {
     TkvlExportFilterCollection &reg = kvlExportFilters();

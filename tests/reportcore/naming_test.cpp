@@ -175,3 +175,54 @@ TEST(Naming, LookupsFollowRenamesMovesAndFrees)
     y->SetName(QStringLiteral("Z"));
     EXPECT_EQ(band.FindObject(u"z"), y);
 }
+
+// The lowest free number is kept per tree as objects come, go, are renamed, move between trees
+// and as the whole tree is emptied and filled again, as a load does.
+TEST(Naming, UniqueNamesFollowTheTree)
+{
+    ReportTree t, u;
+    auto next = [](ReportTree &r) {
+        auto *v = r.view("");
+        v->CreateUniqueName();
+        return v;
+    };
+    auto *p1 = next(t);
+    auto *p2 = next(t);
+    auto *p3 = next(t);
+    EXPECT_EQ(p3->Name(), QLatin1String("Probe3"));
+    delete p2;
+    EXPECT_EQ(next(t)->Name(), QLatin1String("Probe2"));
+    p1->SetName(QStringLiteral("Other"));
+    EXPECT_EQ(next(t)->Name(), QLatin1String("Probe1"));
+
+    // Letter case does not matter; a leading zero makes another name.
+    t.view("probe4");
+    t.view("Probe05");
+    t.view("Probe6");
+    EXPECT_EQ(next(t)->Name(), QLatin1String("Probe5"));
+
+    // A number held by two objects (one moved in) stays in use while one of them is left.
+    auto *seven = t.view("Probe7");
+    u.view("Probe7")->SetParent(t.band);
+    delete seven;
+    EXPECT_EQ(next(t)->Name(), QLatin1String("Probe8"));
+
+    EXPECT_EQ(next(u)->Name(), QLatin1String("Probe1"));  // the moved object left u
+
+    // Emptied and filled again before any lookup.
+    t.report->Clear();
+    auto *page = new TkvlPage(t.report);
+    page->SetName(QStringLiteral("Page1"));
+    t.band = new TkvlProbeBand(page);
+    t.band->SetName(QStringLiteral("Band1"));
+    t.view("Probe1");
+    t.view("Probe2");
+    EXPECT_EQ(next(t)->Name(), QLatin1String("Probe3"));
+
+    // A stem ending in a digit counts on from 1 as well.
+    t.view("X11");
+    auto *x = t.view("");
+    x->SetBaseName(QStringLiteral("X1"));
+    x->CreateUniqueName();
+    EXPECT_EQ(x->Name(), QLatin1String("X12"));
+}

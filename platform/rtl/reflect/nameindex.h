@@ -34,17 +34,19 @@ public:
         FSlots[i] = {h, obj};
         ++FCount;
     }
-    void remove(QStringView name, const T *obj)
+    // Whether obj was indexed under that name.
+    bool remove(QStringView name, const T *obj)
     {
         if (name.isEmpty() || !FCount)
-            return;
+            return false;
         const uint32_t h = NameHash(name);
         for (size_t i = h & (FCapacity - 1); FSlots[i].obj; i = (i + 1) & (FCapacity - 1))
             if (FSlots[i].obj == obj && FSlots[i].hash == h) {
                 FSlots[i].obj = tombstone();
                 --FCount;
-                return;
+                return true;
             }
+        return false;
     }
     // Calls fn(T *) for every object indexed under that name.
     template <class F> void forEach(QStringView name, F &&fn) const
