@@ -211,7 +211,7 @@ TkvlObjectInspector::TkvlObjectInspector(TkvlCustomDesigner *Designer, QWidget *
     connect(ComboBtn, &QToolButton::clicked, this, [this] { ComboBtnClick(); });
     connect(ObjectsCB, &QComboBox::activated, this, [this](int i) { ObjectsCBClick(i); });
     connect(Tabs, &QTabBar::currentChanged, this, [this](int i) { TabChange(i); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
         if (Old && isAncestorOf(Old) && !(Now && (isAncestorOf(Now) || (FPopupForm && FPopupForm->isAncestorOf(Now)))))
             CommitOnLeave();
     });
@@ -220,6 +220,8 @@ TkvlObjectInspector::TkvlObjectInspector(TkvlCustomDesigner *Designer, QWidget *
 
 TkvlObjectInspector::~TkvlObjectInspector()
 {
+    // Our children drop their focus as they go, after this part of the object is gone.
+    disconnect(FFocusWatch);
     if (FPopupForm)
         delete FPopupForm;
 }

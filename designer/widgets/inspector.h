@@ -97,6 +97,7 @@ protected:
     void showEvent(QShowEvent *Event) override;
 
 private:
+    QMetaObject::Connection FFocusWatch;
     friend class TkvlInspectorGrid;
     struct Row {
         TkvlPropertyItem *Item;
