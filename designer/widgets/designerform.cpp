@@ -638,7 +638,10 @@ void TkvlDesignerForm::firstShow()
     FCore->ReloadReport();
     kvlRestoreDesignerState(*this, false, true);
     kvlCreateLangMenu(*this);
-    if (TkvlDesigner *comp = kvlDesignerComp())
+    TkvlDesigner *comp = kvlDesignerComp();
+    // Connections are the host's business unless the designer runs on its own.
+    FMenus->ConnectionsMI->setVisible(comp && comp->Standalone);
+    if (comp)
         FCore->TemplatePath = comp->TemplateDir;
     kvlDesignerShow(this);
     if (FCore->TemplatePath.isEmpty() && FCore->Report())

@@ -120,7 +120,7 @@ void TkvlObjectCommands::buildMenus()
     SepMI8->setObjectName(QStringLiteral("SepMI8"));
     AddChildMI = PagePopup->addAction(kvlGet(2478));
     AddChildMI->setObjectName(QStringLiteral("AddChildMI"));
-    EditMI1 = PagePopup->addAction(bars.Action(cmEdit)->text());
+    EditMI1 = PagePopup->addAction(kvlGet(2415));
     EditMI1->setObjectName(QStringLiteral("EditMI1"));
     connect(AddChildMI, &QAction::triggered, this, [this] { FForm.Run([&] { AddChild(); }); });
     connect(EditMI1, &QAction::triggered, this, [this] { FForm.ExecuteCommand(cmEdit); });

@@ -30,7 +30,7 @@ struct MessageRequest {
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = mbOk;
-    MsgButton defaultButton = mbNone; // mbNone: the first of the buttons
+    MsgButton defaultButton = mbNone; // mbNone: the first of the buttons as the box shows them
 };
 
 class IMessageBoxes {

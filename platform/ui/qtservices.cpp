@@ -63,6 +63,15 @@ public:
         case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
         }
         const MsgButtons buttons = r.buttons ? r.buttons : MsgButtons(mbOk);
+        // Without a choice of the caller's, Return answers the box's first button as it reads:
+        // Yes of Yes, No, Cancel; OK of OK, Cancel; Abort of Abort, Retry, Ignore.
+        MsgButton preferred = r.defaultButton;
+        if (preferred == mbNone)
+            for (MsgButton b : {mbOk, mbYes, mbAbort, mbRetry, mbIgnore, mbNo, mbCancel, mbClose})
+                if (buttons & b) {
+                    preferred = b;
+                    break;
+                }
         QList<std::pair<QAbstractButton *, MsgButton>> made;
         for (const ButtonMap &b : kButtons) {
             if (!(buttons & b.ours))
@@ -73,7 +82,7 @@ public:
             else
                 btn = box.addButton(b.qt);
             made.append({btn, b.ours});
-            if (b.ours == r.defaultButton || (r.defaultButton == mbNone && made.size() == 1))
+            if (b.ours == preferred || (preferred == mbNone && made.size() == 1))
                 box.setDefaultButton(qobject_cast<QPushButton *>(btn));
         }
         box.exec();

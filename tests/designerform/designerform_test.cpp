@@ -171,6 +171,7 @@ TEST_F(DesignerWindow, KeysButtonsAndMenusReachOneCommand)
             if (a->isVisible())
                 menus << a->text();
         EXPECT_EQ(menus, (QStringList{"&File", "&Modifica", "&Report", "&Visualizza", "&?"}));
+        EXPECT_FALSE(f->Menus()->ConnectionsMI->isVisible()) << "no stand-alone designer";
         f->close();
     });
     report.DesignReport();

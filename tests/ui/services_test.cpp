@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -109,6 +110,36 @@ TEST(QtMessageBoxes, AnswersTheButtonPressed)
         r.text = QStringLiteral("t");
         r.buttons = c.buttons;
         EXPECT_EQ(boxes->Show(r), c.expected);
+    }
+}
+
+// Return presses the default button: the caller's, else the first as the box reads, so a save
+// question answers Yes and never quietly Cancel.
+TEST(QtMessageBoxes, ReturnAnswersTheDefaultButton)
+{
+    struct Case {
+        ui::MsgButtons buttons;
+        ui::MsgButton chosen;
+        ui::MsgButton expected;
+    };
+    const Case cases[] = {
+        {ui::mbYes | ui::mbNo | ui::mbCancel, ui::mbNone, ui::mbYes},
+        {ui::mbOk | ui::mbCancel, ui::mbNone, ui::mbOk},
+        {ui::mbAbort | ui::mbRetry | ui::mbIgnore, ui::mbNone, ui::mbAbort},
+        {ui::mbYes | ui::mbNo, ui::mbNo, ui::mbNo},
+    };
+    auto boxes = ui::qt::makeMessageBoxes();
+    for (const Case &c : cases) {
+        QTimer::singleShot(0, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        ui::MessageRequest r;
+        r.text = QStringLiteral("t");
+        r.buttons = c.buttons;
+        r.defaultButton = c.chosen;
+        EXPECT_EQ(boxes->Show(r), c.expected) << int(c.buttons);
     }
 }
 
