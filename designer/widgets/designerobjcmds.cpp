@@ -207,7 +207,8 @@ void TkvlObjectCommands::connectCommands()
     menu(menus.AboutCmd, [&core] { core.Dialogs().ShowAbout(); });
     menu(menus.HelpContentsCmd, [this] { Help(); });
 
-    f.Tabs()->installEventFilter(this);
+    FTabBar = f.Tabs();
+    FTabBar->installEventFilter(this);
 }
 
 // ---- tools and palette ---------------------------------------------------------------------------
@@ -480,17 +481,19 @@ void TkvlObjectCommands::componentMenuClick(QAction *Item)
 
 bool TkvlObjectCommands::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FForm.Tabs())
+    // The tab bar is compared by the pointer kept here: while the window is taken down its
+    // children still send events, and the window can no longer be asked.
+    if (Watched == FTabBar)
         return tabMouse(Event);
     return QObject::eventFilter(Watched, Event);
 }
 
 bool TkvlObjectCommands::tabMouse(QEvent *Event)
 {
-    QTabBar *tabs = FForm.Tabs();
     const auto type = Event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
+    QTabBar *tabs = FTabBar;
     auto *me = static_cast<QMouseEvent *>(Event);
     const QPoint pos = me->position().toPoint();
     if (type == QEvent::MouseButtonPress && me->button() == Qt::RightButton) {

@@ -53,6 +53,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    QTabBar *FTabBar = nullptr;
     void buildMenus();
     void connectCommands();
     void bandsPopupShowing();
