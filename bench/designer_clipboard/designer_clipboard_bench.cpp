@@ -203,26 +203,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     rtl::RegisterRootClasses();
     kvlInitReportUnit();
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
     benchsupport::FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char *name, const char *arg) {
-        const auto it = reporter.fastest.find(std::string(name) + "/" + arg + "/repeats:5");
-        return it == reporter.fastest.end() ? 0.0 : it->second;
-    };
+    benchsupport::runInterleaved(argc, argv, reporter);
     for (const char *memos : {"10", "100", "1000"}) {
-        const double copy = t("BM_Copy", memos), write = t("BM_WriteComponentStr", memos);
-        const double paste = t("BM_Paste", memos), read = t("BM_ReadComponentStr", memos);
+        const double copy = reporter.Fastest("BM_Copy", memos), write = reporter.Fastest("BM_WriteComponentStr", memos);
+        const double paste = reporter.Fastest("BM_Paste", memos), read = reporter.Fastest("BM_ReadComponentStr", memos);
         if (write > 0 && read > 0)
             std::printf("%5s memos: Copy %.3f ms / write %.3f ms = %.2fx; Paste %.3f ms / read %.3f ms = %.2fx\n", memos,
                         copy, write, copy / write, paste, read, paste / read);
     }
     for (const char *objects : {"100", "1000", "10000"}) {
-        const double tree = t("BM_ReportTree", objects), peer = t("BM_StandardItemModel", objects);
+        const double tree = reporter.Fastest("BM_ReportTree", objects), peer = reporter.Fastest("BM_StandardItemModel", objects);
         if (peer > 0)
             std::printf("%5s objects: report tree %.3f ms / item model %.3f ms = %.2fx\n", objects, tree, peer,
                         tree / peer);

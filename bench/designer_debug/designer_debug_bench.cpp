@@ -83,21 +83,12 @@ int main(int argc, char **argv)
     rtl::RegisterRootClasses();
     kvlInitReportUnit();
     qsRegisterStandardLanguages();
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
     benchsupport::FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char *name, const char *lines) {
-        const auto it = reporter.fastest.find(std::string(name) + "/" + lines + "/repeats:5");
-        return it == reporter.fastest.end() ? 0.0 : it->second;
-    };
+    benchsupport::runInterleaved(argc, argv, reporter);
     for (const char *lines : {"10000", "100000"}) {
-        const double d0 = t("BM_DesignerRun0", lines), d1 = t("BM_DesignerRun1", lines);
-        const double d100 = t("BM_DesignerRun100", lines);
-        const double peer = t("BM_EmptyHandler", lines);
+        const double d0 = reporter.Fastest("BM_DesignerRun0", lines), d1 = reporter.Fastest("BM_DesignerRun1", lines);
+        const double d100 = reporter.Fastest("BM_DesignerRun100", lines);
+        const double peer = reporter.Fastest("BM_EmptyHandler", lines);
         if (peer > 0)
             std::printf("%7s lines: designer 0 bp %.3f ms (%.2fx peer), 1 bp %.3f ms (%.2fx peer), 100 bp %.3f ms "
                         "(%.2fx peer, %.2fx of 1 bp, %.2fx of 0 bp); empty handler %.3f ms; %.1f ns per line\n",

@@ -108,20 +108,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     rtl::RegisterRootClasses();
     kvlInitReportUnit();
-    // Interleaved at random, so that a busy moment of the shared machine falls on both alike.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
     benchsupport::FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char *name, const char *memos) {
-        const auto it = reporter.fastest.find(std::string(name) + "/" + memos + "/repeats:5");
-        return it == reporter.fastest.end() ? 0.0 : it->second;
-    };
+    benchsupport::runInterleaved(argc, argv, reporter);
     for (const char *memos : {"10", "100", "1000"}) {
-        const double ours = t("BM_FormatButton", memos), peer = t("BM_SettersAndSnapshot", memos);
+        const double ours = reporter.Fastest("BM_FormatButton", memos), peer = reporter.Fastest("BM_SettersAndSnapshot", memos);
         if (peer > 0)
             std::printf("%5s memos: button %.1f us / setters and snapshot %.1f us = %.2fx; button per memo %.2f us\n",
                         memos, ours, peer, ours / peer, ours / std::atof(memos));

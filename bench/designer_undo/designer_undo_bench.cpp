@@ -151,22 +151,12 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     rtl::RegisterRootClasses();
     kvlInitReportUnit();
-    // Interleaved at random, so that a busy moment of the shared machine falls on all alike.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
     benchsupport::FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char *name, const char *memos) {
-        const auto it = reporter.fastest.find(std::string(name) + "/" + memos + "/repeats:5");
-        return it == reporter.fastest.end() ? 0.0 : it->second;
-    };
+    benchsupport::runInterleaved(argc, argv, reporter);
     for (const char *memos : {"100", "1000", "10000"}) {
-        const double add = t("BM_AddUndo", memos), save = t("BM_SaveToStream", memos);
-        const double same = t("BM_SaveIndexOnly", memos);
-        const double get = t("BM_GetUndo", memos), load = t("BM_LoadFromStream", memos);
+        const double add = reporter.Fastest("BM_AddUndo", memos), save = reporter.Fastest("BM_SaveToStream", memos);
+        const double same = reporter.Fastest("BM_SaveIndexOnly", memos);
+        const double get = reporter.Fastest("BM_GetUndo", memos), load = reporter.Fastest("BM_LoadFromStream", memos);
         if (save > 0 && load > 0)
             std::printf("%6s memos: AddUndo %.3f ms / save %.3f ms = %.2fx (/ save of the same content %.3f ms = "
                         "%.2fx); GetUndo %.3f ms / load %.3f ms = %.2fx; AddUndo per memo %.2f us\n",

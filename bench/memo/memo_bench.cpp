@@ -145,13 +145,8 @@ int main(int argc, char **argv)
     kvlRegisterObjectTreeClasses();
     kvlRegisterViewClasses();
     kvlRegisterMemoClasses();
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
     benchsupport::FastestRunReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchsupport::runInterleaved(argc, argv, reporter);
     for (const char *records : {"1000", "10000", "100000"}) {
         const std::string n = records;
         const auto memo = reporter.fastest.find(std::string("BM_Memo/") + n + "/repeats:5");

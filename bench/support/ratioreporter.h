@@ -46,8 +46,26 @@ public:
             }
         RatioReporter::ReportRuns(runs);
     }
+    // The fastest of the Repeats runs of "Name/Arg", 0 when it did not run.
+    double Fastest(const char *Name, const char *Arg, int Repeats = 5) const
+    {
+        const auto it = fastest.find(std::string(Name) + "/" + Arg + "/repeats:" + std::to_string(Repeats));
+        return it == fastest.end() ? 0.0 : it->second;
+    }
     std::map<std::string, double> fastest;
 };
+
+// Runs the benchmarks the command line names, interleaved at random, so that a busy moment of
+// a shared machine falls on ours and the peer alike.
+inline void runInterleaved(int argc, char **argv, benchmark::BenchmarkReporter &reporter)
+{
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+}
 
 // Offscreen Qt and the project's fonts, as in the tests; call before the application object.
 inline void useOffscreenAndProjectFonts(const char *sourceRoot)
