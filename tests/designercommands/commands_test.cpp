@@ -21,6 +21,7 @@
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvlreportpage.h"
 #include "report/registry/kvlregistries.h"
+#include "tests/designerwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,27 +75,6 @@ const TkvlComponentEditorClassInfo gaugeEditor{
     [](TkvlComponent *c, TkvlCustomDesigner *d, TkvlMenuItems *m) -> TkvlComponentEditor * {
         return new TTestGaugeEditor(c, d, m);
     }};
-
-TkvlDesignerForm *shownDesigner()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<TkvlDesignerForm *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
-
-// Runs Check once the modal designer shows; a designer that never shows fails the test.
-void whenDesignerShows(std::function<void(TkvlDesignerForm *)> Check, int Attempts = 500)
-{
-    QTimer::singleShot(10, qApp, [Check, Attempts] {
-        if (TkvlDesignerForm *f = shownDesigner())
-            Check(f);
-        else if (Attempts > 0)
-            whenDesignerShows(Check, Attempts - 1);
-        else
-            ADD_FAILURE() << "the designer did not open";
-    });
-}
 
 QMenu *openPopup() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
 

@@ -14,6 +14,7 @@
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvlreportpage.h"
 #include "report/document/kvlreport.h"
+#include "tests/designerwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,14 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TkvlDesignerForm *shownDesigner()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<TkvlDesignerForm *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
 
 QDialog *shownPreview()
 {

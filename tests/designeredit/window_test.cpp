@@ -17,6 +17,7 @@
 #include "report/pages/kvlreportpage.h"
 #include "report/styles/kvlstyles.h"
 #include "report/views/kvlpicture.h"
+#include "tests/designerwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,28 +33,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TkvlDesignerForm *shownDesigner()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<TkvlDesignerForm *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
-
-void whenDesignerShows(std::function<void(TkvlDesignerForm *)> Check, int Attempts = 500)
-{
-    QTimer::singleShot(10, qApp, [Check, Attempts] {
-        if (TkvlDesignerForm *f = shownDesigner()) {
-            Check(f);
-            return;
-        }
-        if (Attempts > 0)
-            whenDesignerShows(Check, Attempts - 1);
-        else
-            ADD_FAILURE() << "the designer did not open";
-    });
-}
 
 void clickTab(QTabBar *Tabs, int Index) { QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(Index).center()); }
 
