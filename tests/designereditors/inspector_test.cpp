@@ -8,6 +8,7 @@
 #include "report/document/kvlreport.h"
 #include "report/memo/kvlmemo.h"
 #include "tests/document/documentfixture.h"
+#include "tests/designerinspector/inspectorgrid.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -34,31 +35,10 @@ protected:
         select(objects);
         insp->SetSelectedObjects(&core->SelectedObjects);
     }
-    int rowOf(const QString &name) const
-    {
-        for (int i = 0; i < insp->Count(); ++i)
-            if (insp->GetName(i) == name)
-                return i;
-        return -1;
-    }
-    QPoint at(int row, int x)
-    {
-        insp->Box->ensureVisible(0, row * insp->RowHeight() + insp->RowHeight() / 2, 0, insp->RowHeight());
-        return QPoint(x, row * insp->RowHeight() + insp->RowHeight() / 2);
-    }
-    void clickRow(const QString &name)
-    {
-        const int row = rowOf(name);
-        ASSERT_GE(row, 0) << name.toStdString();
-        QTest::mouseClick(insp->PB, Qt::LeftButton, {}, at(row, insp->SplitterPos() + 40));
-        ASSERT_EQ(insp->ItemIndex(), row);
-    }
-    void type(const QString &text)
-    {
-        insp->Edit1->selectAll();
-        QTest::keyClicks(insp->Edit1, text);
-        QTest::keyClick(insp->Edit1, Qt::Key_Return);
-    }
+    int rowOf(const QString &name) const { return inspectorRow(*insp, name); }
+    QPoint at(int row, int x) { return inspectorRowPoint(*insp, row, x); }
+    void clickRow(const QString &name) { clickInspectorRow(*insp, name); }
+    void type(const QString &text) { typeIntoInspector(*insp, text); }
 
     ui::FakeServices services;
     std::unique_ptr<TkvlObjectInspector> insp;
