@@ -1,16 +1,17 @@
 // The interpreter's speed and size against Lua 5.4 and Qt's QJSEngine, in the same program,
 // in each of the four languages: fib(20/25/30) recursive (about 10x the calls each step), an
-// integer loop of 100k/1M/10M turns, a float loop, text appends in a loop (1x and 10x),
-// compiling 500, 5,000 and 50,000 lines, and the memory a small compiled script needs while
-// it runs; and what the host's check on a running script costs (with and without it).
-// Without arguments it prints a table of the best of five interleaved runs (thread CPU
-// time), each case measured warm at every size: a single cold run of a large compile is
-// dominated by the first touch of fresh heap pages. With a filter only the Google Benchmark
-// cases run.
+// integer loop and a float loop of 100k/1M/10M turns, and compiling 500, 5,000 and 50,000
+// lines, each repeated five times, the repeats of every case and peer shuffled together, the
+// fastest repeat counting; each case runs warm at every size (a single cold run of a large
+// compile is dominated by the first touch of fresh heap pages). Then a table of text appends
+// in a loop (1x and 10x), the memory a small compiled script needs while it runs, and what
+// the host's check on a running script costs (with and without it), best of five interleaved
+// runs in thread CPU time.
 
 #include "script/core/qsscript.h"
 #include "script/grammar/qsgrammars.h"
 #include "script/items/qsitems.h"
+#include "bench/support/ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -204,7 +205,8 @@ double cpuNow()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-double timed(const std::function<void()> &f)
+template <class F>
+double timed(F &&f)
 {
     const double t0 = cpuNow();
     f();
@@ -218,22 +220,6 @@ std::vector<double> bestOf5(const std::vector<std::function<void()>> &runs)
     for (int i = 0; i < 5; ++i)
         for (size_t k = 0; k < runs.size(); ++k)
             best[k] = std::min(best[k], timed(runs[k]));
-    return best;
-}
-
-// The same with an untimed preparation before each timed run.
-struct Prepared
-{
-    std::function<void()> prepare, run;
-};
-std::vector<double> bestOf5(const std::vector<Prepared> &cases)
-{
-    std::vector<double> best(cases.size(), 1e30);
-    for (int i = 0; i < 5; ++i)
-        for (size_t k = 0; k < cases.size(); ++k) {
-            cases[k].prepare();
-            best[k] = std::min(best[k], timed(cases[k].run));
-        }
     return best;
 }
 
@@ -306,26 +292,6 @@ void compileInto(TqsScript &s, const QString &source)
     }
 }
 
-// Compiling only: each side's state (our script with its modules, a Lua state with its
-// libraries, a QJSEngine) is made before the clock starts and freed after it stops.
-void compareCompile(int lines)
-{
-    const QByteArray luaSource = sourceOf("lua", lines).toUtf8();
-    const QString jsSource = sourceOf("js", lines);
-    for (const char *language : Languages) {
-        const QString source = sourceOf(language, lines);
-        std::unique_ptr<TqsScript> ours;
-        std::unique_ptr<Lua> lua;
-        std::unique_ptr<QJSEngine> engine;
-        const auto t = bestOf5({{[&] { ours = emptyScript(language); }, [&] { compileInto(*ours, source); }},
-                                {[&] { lua = std::make_unique<Lua>(); }, [&] { lua->load(luaSource.constData()); }},
-                                {[&] { engine = std::make_unique<QJSEngine>(); }, [&] { runJs(*engine, jsSource); }}});
-        char title[64];
-        std::snprintf(title, sizeof title, "compile %d lines", lines);
-        printRow(title, language, t[0], t[1], t[2]);
-    }
-}
-
 size_t heapInUse() { return mallinfo2().uordblks; }
 
 void memoryOnce(size_t &ours, size_t &lua)
@@ -374,107 +340,165 @@ void compareMemory()
     }
 }
 
-// ---- Google Benchmark cases
+// ---- Side by side: every language and both peers at 1x, 10x and 100x, each repeated five
+// times with the repeats of all cases shuffled together; the fastest repeat of each counts.
 
-void BM_Script(benchmark::State &state, const char *language, const char *source)
+using ProgramOf = Program (*)(int);
+
+struct Group
 {
-    auto s = compiled(language, QString::fromLatin1(source));
+    const char *name;
+    ProgramOf program;
+    int sizes[3];
+};
+
+const Group Groups[] = {{"fib", fibOf, {20, 25, 30}},
+                        {"intloop", intLoopOf, {100000, 1000000, 10000000}},
+                        {"floatloop", floatLoopOf, {100000, 1000000, 10000000}}};
+const int CompileSizes[] = {500, 5000, 50000};
+
+// Each iteration's time is the thread's CPU time for f alone (steadier than wall time on a
+// shared machine); the cases are registered with manual time.
+template <class F>
+void cpuTimed(benchmark::State &state, F &&f)
+{
     for (auto _ : state)
-        s->Execute();
+        state.SetIterationTime(timed(f));
 }
 
-void BM_Lua(benchmark::State &state, const char *source)
+void BM_Script(benchmark::State &state, const char *language, ProgramOf program)
 {
-    Lua lua(source);
-    for (auto _ : state)
-        lua.run();
+    auto s = compiled(language, QString::fromLatin1(program(int(state.range(0))).ours(language)));
+    cpuTimed(state, [&] { s->Execute(); });
 }
 
-void BM_QJSEngine(benchmark::State &state, const char *source)
+void BM_Lua(benchmark::State &state, ProgramOf program)
+{
+    Lua lua(program(int(state.range(0))).lua);
+    cpuTimed(state, [&] { lua.run(); });
+}
+
+void BM_QJSEngine(benchmark::State &state, ProgramOf program)
 {
     QJSEngine engine;
-    const QString js = QString::fromLatin1(source);
-    for (auto _ : state)
-        runJs(engine, js);
+    const QString js = QString::fromLatin1(program(int(state.range(0))).js);
+    cpuTimed(state, [&] { runJs(engine, js); });
+}
+
+// Compiling only: each side's state (our script with its modules, a Lua state with its
+// libraries, a QJSEngine) is made before the clock starts and freed after it stops.
+template <class State, class Make, class Compile>
+void compileLoop(benchmark::State &state, Make make, Compile compile)
+{
+    for (auto _ : state) {
+        std::unique_ptr<State> side = make();
+        state.SetIterationTime(timed([&] { compile(*side); }));
+    }
 }
 
 void BM_Compile(benchmark::State &state, const char *language)
 {
     const QString source = sourceOf(language, int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto s = emptyScript(language);
-        state.ResumeTiming();
-        compileInto(*s, source);
-        state.PauseTiming();
-        s.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    compileLoop<TqsScript>(state, [&] { return emptyScript(language); }, [&](TqsScript &s) { compileInto(s, source); });
 }
 
-BENCHMARK_CAPTURE(BM_Script, dozovo_fib30, "DozovoZozedi", fib.dozovo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Script, jscript_fib30, "JScript", fib.jscript)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lua, lua_fib30, fib.lua)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_QJSEngine, qjs_fib30, fib.js)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Script, dozovo_loop10M, "DozovoZozedi", intLoop.dozovo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Script, jscript_loop10M, "JScript", intLoop.jscript)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lua, lua_loop10M, intLoop.lua)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_QJSEngine, qjs_loop10M, intLoop.js)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Script, dozovo_floatloop10M, "DozovoZozedi", floatLoop.dozovo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lua, lua_floatloop10M, floatLoop.lua)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_QJSEngine, qjs_floatloop10M, floatLoop.js)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compile, dozovo, "DozovoZozedi")->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compile, jscript, "JScript")->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+void BM_LuaCompile(benchmark::State &state)
+{
+    const QByteArray source = sourceOf("lua", int(state.range(0))).toUtf8();
+    compileLoop<Lua>(state, [] { return std::make_unique<Lua>(); }, [&](Lua &l) { l.load(source.constData()); });
+}
+
+void BM_QJSEngineCompile(benchmark::State &state)
+{
+    const QString source = sourceOf("js", int(state.range(0)));
+    compileLoop<QJSEngine>(state, [] { return std::make_unique<QJSEngine>(); }, [&](QJSEngine &e) { runJs(e, source); });
+}
+
+std::string caseName(const char *group, const char *side) { return std::string(group) + "/" + side; }
+
+void registerSideBySide()
+{
+    auto repeated = [](benchmark::internal::Benchmark *b, int arg) {
+        b->Arg(arg)->Repetitions(5)->MinTime(0.1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    for (const Group &g : Groups)
+        for (int n : g.sizes) {
+            for (const char *language : Languages)
+                repeated(benchmark::RegisterBenchmark(caseName(g.name, language).c_str(), BM_Script, language, g.program), n);
+            repeated(benchmark::RegisterBenchmark(caseName(g.name, "Lua").c_str(), BM_Lua, g.program), n);
+            repeated(benchmark::RegisterBenchmark(caseName(g.name, "QJSEngine").c_str(), BM_QJSEngine, g.program), n);
+        }
+    for (int n : CompileSizes) {
+        for (const char *language : Languages)
+            repeated(benchmark::RegisterBenchmark(caseName("compile", language).c_str(), BM_Compile, language), n);
+        repeated(benchmark::RegisterBenchmark(caseName("compile", "Lua").c_str(), BM_LuaCompile), n);
+        repeated(benchmark::RegisterBenchmark(caseName("compile", "QJSEngine").c_str(), BM_QJSEngineCompile), n);
+    }
+}
+
+void printSideBySide(const benchsupport::FastestRunReporter &reporter)
+{
+    std::printf("\n");
+    // The fastest repeat of "group/side/n/..." (the name goes on with the run's options).
+    auto fastest = [&](const char *group, const char *side, int n) {
+        const std::string prefix = caseName(group, side) + "/" + std::to_string(n) + "/";
+        const auto it = reporter.fastest.lower_bound(prefix);
+        return it != reporter.fastest.end() && it->first.rfind(prefix, 0) == 0 ? it->second : 0.0;
+    };
+    auto row = [&](const char *group, int n) {
+        const double lua = fastest(group, "Lua", n), js = fastest(group, "QJSEngine", n);
+        for (const char *language : Languages) {
+            const double ours = fastest(group, language, n);
+            if (ours <= 0 || lua <= 0 || js <= 0)
+                continue;
+            char title[64];
+            std::snprintf(title, sizeof title, "%s %d", group, n);
+            printRow(title, language, ours * 1e-3, lua * 1e-3, js * 1e-3);
+        }
+    };
+    for (const Group &g : Groups)
+        for (int n : g.sizes)
+            row(g.name, n);
+    for (int n : CompileSizes)
+        row("compile", n);
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // QJSEngine wants one
-    // Without arguments the whole side-by-side table; "table <part>..." only those parts
-    // (calls, loops, check, appends, compile, memory); other arguments go to Google Benchmark.
-    const bool table = argc == 1 || std::strcmp(argv[1], "table") == 0;
-    if (table) {
-        auto wanted = [&](const char *part) {
-            if (argc <= 2)
-                return true;
-            for (int i = 2; i < argc; ++i)
-                if (std::strcmp(argv[i], part) == 0)
-                    return true;
-            return false;
-        };
-        if (wanted("calls")) {
-            compareRun("fib(20)", fibOf(20));
-            compareRun("fib(25)", fibOf(25));
-            compareRun("fib(30)", fib);
-        }
-        if (wanted("loops")) {
-            compareRun("integer loop 100k", intLoopOf(100000));
-            compareRun("integer loop 1M", intLoopOf(1000000));
-            compareRun("integer loop 10M", intLoop);
-            compareRun("float loop 10M", floatLoop);
-        }
-        if (wanted("check")) {
-            comparePoll("fib(30)", fib);
-            comparePoll("integer loop 10M", intLoop);
-            comparePoll("float loop 10M", floatLoop);
-        }
-        if (wanted("appends")) {
-            compareRun("appends 100,000", appends(100000));
-            appendGrowth();
-        }
-        if (wanted("compile")) {
-            compareCompile(500);
-            compareCompile(5000);
-            compareCompile(50000);
-        }
-        if (wanted("memory"))
-            compareMemory();
-        return 0;
+    // "table <part>..." runs only those parts of our own table (check, appends, memory);
+    // otherwise the side-by-side cases run (arguments go to Google Benchmark, a filter
+    // among them), then, without arguments, the whole table too.
+    const bool tableOnly = argc > 1 && std::strcmp(argv[1], "table") == 0;
+    if (!tableOnly) {
+        registerSideBySide();
+        benchsupport::FastestRunReporter reporter;
+        benchsupport::runInterleaved(argc, argv, reporter);
+        printSideBySide(reporter);
+        benchmark::Shutdown();
+        if (argc > 1)
+            return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    auto wanted = [&](const char *part) {
+        if (!tableOnly || argc <= 2)
+            return true;
+        for (int i = 2; i < argc; ++i)
+            if (std::strcmp(argv[i], part) == 0)
+                return true;
+        return false;
+    };
+    if (wanted("check")) {
+        comparePoll("fib(30)", fib);
+        comparePoll("integer loop 10M", intLoop);
+        comparePoll("float loop 10M", floatLoop);
+    }
+    if (wanted("appends")) {
+        compareRun("appends 100,000", appends(100000));
+        appendGrowth();
+    }
+    if (wanted("memory"))
+        compareMemory();
     return 0;
 }
