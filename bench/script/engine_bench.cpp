@@ -439,11 +439,8 @@ void registerSideBySide()
 void printSideBySide(const benchsupport::FastestRunReporter &reporter)
 {
     std::printf("\n");
-    // The fastest repeat of "group/side/n/..." (the name goes on with the run's options).
     auto fastest = [&](const char *group, const char *side, int n) {
-        const std::string prefix = caseName(group, side) + "/" + std::to_string(n) + "/";
-        const auto it = reporter.fastest.lower_bound(prefix);
-        return it != reporter.fastest.end() && it->first.rfind(prefix, 0) == 0 ? it->second : 0.0;
+        return reporter.FastestStartingWith(caseName(group, side) + "/" + std::to_string(n) + "/");
     };
     auto row = [&](const char *group, int n) {
         const double lua = fastest(group, "Lua", n), js = fastest(group, "QJSEngine", n);

@@ -52,6 +52,16 @@ public:
         const auto it = fastest.find(std::string(Name) + "/" + Arg + "/repeats:" + std::to_string(Repeats));
         return it == fastest.end() ? 0.0 : it->second;
     }
+    // The fastest run of the benchmarks whose names start with Prefix ("BM_X/arg/", the name
+    // going on with the run's options), 0 when none ran.
+    double FastestStartingWith(const std::string &Prefix) const
+    {
+        double best = 0.0;
+        for (auto it = fastest.lower_bound(Prefix); it != fastest.end() && it->first.rfind(Prefix, 0) == 0; ++it)
+            if (best == 0.0 || it->second < best)
+                best = it->second;
+        return best;
+    }
     std::map<std::string, double> fastest;
 };
 

@@ -233,45 +233,53 @@ void BM_QXmlStreamReaderTokenize(benchmark::State &state)
     setRate(state, f.size);
 }
 
+const char *const Loaders[] = {"BM_XmlLoad", "BM_PugixmlLoad", "BM_Libxml2Load"};
+void (*const LoaderFunctions[])(benchmark::State &) = {BM_XmlLoad, BM_PugixmlLoad, BM_Libxml2Load};
+const int Sizes[] = {500, 5000, 50000};
+
+// The three loaders at every size, each repeated five times, the repeats shuffled together.
+// Arguments: the file's size in KB, and whether the heap was used first.
+void registerLoaders(int heap)
+{
+    for (int kb : Sizes)
+        for (int i = 0; i < 3; ++i)
+            benchmark::RegisterBenchmark(Loaders[i], LoaderFunctions[i])
+                ->Args({kb, heap})
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3)
+                ->Repetitions(5);
+}
+
 } // namespace
 
-// Arguments: the file's size in KB, and whether the heap was used first. The three loaders run
-// in turns at each size; the used-heap runs come last, since the heap stays used.
+// The loaders run in a fresh heap first, then, in a second round, in the used heap (which
+// stays used), with the other cases.
 int main(int argc, char **argv)
 {
-    const char *const loaders[] = {"BM_XmlLoad", "BM_PugixmlLoad", "BM_Libxml2Load"};
-    void (*const functions[])(benchmark::State &) = {BM_XmlLoad, BM_PugixmlLoad, BM_Libxml2Load};
-    for (int heap : {0, 1})
-        for (int kb : {500, 5000, 50000})
-            for (int i = 0; i < 3; ++i)
-                benchmark::RegisterBenchmark(loaders[i], functions[i])
-                    ->Args({kb, heap})
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(3);
+    benchsupport::FastestRunReporter reporter;
+    registerLoaders(0);
+    benchsupport::runInterleaved(argc, argv, reporter);
+    benchmark::ClearRegisteredBenchmarks();
+    registerLoaders(1);
     benchmark::RegisterBenchmark("BM_XmlLoadPartial", BM_XmlLoadPartial)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_XmlSave", BM_XmlSave)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BM_QXmlStreamReaderTokenize", BM_QXmlStreamReaderTokenize)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");   // past the console reporter's last colour code
-    const auto time = [&](const std::string &Name) {
-        for (const auto &[name, ms] : reporter.times)
-            if (name == Name || name.rfind(Name + "/", 0) == 0)
-                return ms;
-        return 0.0;
-    };
+    std::printf("\n"); // past the console reporter's last colour code
     for (int heap : {0, 1})
-        for (int kb : {500, 5000, 50000}) {
-            const std::string args = "/" + std::to_string(kb) + "/" + std::to_string(heap);
-            const double ours = time(loaders[0] + args), pugi = time(loaders[1] + args), xml2 = time(loaders[2] + args);
+        for (int kb : Sizes) {
+            const std::string args = "/" + std::to_string(kb) + "/" + std::to_string(heap) + "/";
+            const double ours = reporter.FastestStartingWith(Loaders[0] + args),
+                         pugi = reporter.FastestStartingWith(Loaders[1] + args),
+                         xml2 = reporter.FastestStartingWith(Loaders[2] + args);
             if (ours <= 0)
                 continue;
             std::printf("load %5d KB%s: ours %.2f ms, pugixml %.2f ms (ours/peer %.2f), libxml2 %.2f ms (ours/peer %.2f)\n",
                         kb, heap ? " (used heap)" : "", ours, pugi, pugi > 0 ? ours / pugi : 0, xml2,
                         xml2 > 0 ? ours / xml2 : 0);
         }
+    benchmark::Shutdown();
     return 0;
 }
