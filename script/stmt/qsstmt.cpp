@@ -363,9 +363,10 @@ TqsCppForStmt::~TqsCppForStmt()
 }
 
 namespace {
-bool intHolds(TqsOperatorType op, int a, int b)
+template <TqsOperatorType Op>
+inline bool intHolds(int a, int b)
 {
-    switch (op) {
+    switch (Op) {
     case opLess: return a < b;
     case opLessEq: return a <= b;
     case opGreat: return a > b;
@@ -415,12 +416,17 @@ void TqsCppForStmt::Execute()
     TqsCustomVariable *const counter = FCountStep ? FCountStep->FVar : nullptr;
     const int by = FCountStep && FCountStep->FModificator == '-' ? -1 : 1;
     const TqsRunState &rs = FProgram->RunState();
-    runTurns(FProgram, [&](auto &count) {
+    // The condition's values and the counter are looked up once: the frame of the running
+    // activation stays where it is while the loop runs (a call in the body makes another one
+    // current and this one current again when it returns).
+    const Variant *const left = compare ? compare->FLeft->Direct() : nullptr;
+    const Variant *const right = compare ? compare->FRight->Direct() : nullptr;
+    Variant *const slot = counter ? &counter->Value() : nullptr;
+    auto turns = [&]<TqsOperatorType Op>(auto &count) {
         for (;;) {
             if (compare) {
-                const Variant *l = compare->FLeft->Direct(), *r = compare->FRight->Direct();
-                if (l->type() == varInteger && r->type() == varInteger) {
-                    if (!intHolds(compare->FOp, l->integerPayload(), r->integerPayload()))
+                if (left->type() == varInteger && right->type() == varInteger) {
+                    if (!intHolds<Op>(left->integerPayload(), right->integerPayload()))
                         break;
                 } else if (!compare->EvalBool()) {
                     break;
@@ -431,19 +437,26 @@ void TqsCppForStmt::Execute()
             ExecuteList(FItems);
             if (turnEnds(FProgram, count))
                 break;
-            if (counter && !rs.LineHooks) {
-                Variant &slot = counter->Value();
-                if (slot.type() == varInteger) {
-                    const int64_t n = int64_t(slot.integerPayload()) + by;
-                    if (n == int32_t(n)) {
-                        qsAssign(slot, Variant(int(n)));
-                        continue;
-                    }
+            if (slot && slot->type() == varInteger && !rs.LineHooks) {
+                const int64_t n = int64_t(slot->integerPayload()) + by;
+                if (n == int32_t(n)) {
+                    qsAssign(*slot, Variant(int(n)));
+                    continue;
                 }
             }
             step->Execute();
             if (FProgram->FCtl & endsLoop)
                 break;
+        }
+    };
+    runTurns(FProgram, [&](auto &count) {
+        switch (compare ? compare->FOp : opNone) {
+        case opLess: turns.template operator()<opLess>(count); break;
+        case opLessEq: turns.template operator()<opLessEq>(count); break;
+        case opGreat: turns.template operator()<opGreat>(count); break;
+        case opGreatEq: turns.template operator()<opGreatEq>(count); break;
+        case opEq: turns.template operator()<opEq>(count); break;
+        default: turns.template operator()<opNonEq>(count); break;
         }
     });
 }

@@ -170,6 +170,49 @@ TEST(QsStatements, CountedLoopBounds)
     EXPECT_EQ(vb->Variables(QStringLiteral("r")).toString(), QStringLiteral("10,7,4,1,"));
 }
 
+// The C form's counted loop, in both languages that have it: a body that recurses into
+// the loop's own procedure, a bound changed by the body, a counter that stops being an
+// Integer, and each comparison.
+TEST(QsStatements, CFormCountedLoops)
+{
+    struct Case
+    {
+        const char *what, *iraved, *jscript;
+        double expected; // r after the run
+    } cases[] = {
+        // W(0) = 0 + 1, W(1) = (W(0) + 10) + (W(0) + 11), W(2) = (W(1) + 20) + (W(1) + 21)
+        {"recursion inside the body",
+         "int W(int n) { int s, i; s = 0; for (i = 0; i < 2; i++) { if (n > 0) s = s + W(n - 1); s = s + n * 10 + i; }"
+         " return s; }\nint r;\n{ r = W(2); }",
+         "function W(n) { var s = 0; for (var i = 0; i < 2; i++) { if (n > 0) s = s + W(n - 1); s = s + n * 10 + i; }"
+         " return s; }\nvar r = W(2);",
+         87},
+        // the bound is read at every turn: 0<10, 1<9, 2<8, 3<7, 4<6, then 5<5 fails
+        {"bound changed by the body", "int r, i, n;\n{ r = 0; n = 10; for (i = 0; i < n; i++) { n = n - 1; r++; } }",
+         "var r = 0, n = 10;\nfor (var i = 0; i < n; i++) { n = n - 1; r++; }", 5},
+        // 0 and 1 count, then 2.5 and 3.5: the loop goes on with a Double counter
+        {"counter becomes a Double",
+         "double r; int c;\n{ c = 0; for (r = 0; r < 3; r++) { c++; if (r == 1) r = 1.5; } r = r * 10 + c; }",
+         "var c = 0, r;\nfor (r = 0; r < 3; r++) { c++; if (r == 1) r = 1.5; }\nr = r * 10 + c;", 38},
+        {"down with >=", "int r, i;\n{ r = 0; for (i = 5; i >= 1; i--) r = r * 10 + i; }",
+         "var r = 0;\nfor (var i = 5; i >= 1; i--) r = r * 10 + i;", 54321},
+        {"up with <=", "int r, i;\n{ r = 0; for (i = 1; i <= 4; i++) r = r * 10 + i; }",
+         "var r = 0;\nfor (var i = 1; i <= 4; i++) r = r * 10 + i;", 1234},
+        {"down with >", "int r, i;\n{ r = 0; for (i = 3; i > 0; i--) r = r * 10 + i; }",
+         "var r = 0;\nfor (var i = 3; i > 0; i--) r = r * 10 + i;", 321},
+        {"!=", "int r, i;\n{ r = 0; for (i = 0; i != 4; i++) r = r + 2; }",
+         "var r = 0;\nfor (var i = 0; i != 4; i++) r = r + 2;", 8},
+        {"== runs while equal", "int r, i;\n{ r = 0; for (i = 7; i == 7; i++) r++; r = r * 10 + i; }",
+         "var r = 0, i;\nfor (i = 7; i == 7; i++) r++;\nr = r * 10 + i;", 18},
+    };
+    for (const Case &c : cases)
+        for (const auto &[language, source] : {std::pair{"D++Iraved", c.iraved}, std::pair{"JScript", c.jscript}}) {
+            auto s = backtest::make(language, QString::fromLatin1(source));
+            ASSERT_EQ(backtest::run(*s), QString()) << language << ": " << c.what;
+            EXPECT_DOUBLE_EQ(s->Variables(QStringLiteral("r")).toDouble(), c.expected) << language << ": " << c.what;
+        }
+}
+
 TEST(QsStatements, FinallyRunsWholeAndKeepsExit)
 {
     // exit and break inside the protected part still run the whole finally part
