@@ -178,9 +178,14 @@ Variant TqsProcVariable::Call()
             self->FExecuting = wasExecuting;
         }
     };
-    TqsScript *main = FProgram->Parent;
-    while (main && !main->MainProg)
-        main = main->Parent;
+    // The running program above: found once (a program stays the main one once it ran).
+    TqsScript *main = FMain;
+    if (!main) [[unlikely]] {
+        main = FProgram->Parent;
+        while (main && !main->MainProg)
+            main = main->Parent;
+        FMain = main;
+    }
     Guard g{this, main, main ? main->ProgRunning : nullptr, FExecuting, FProgram->FCtl};
     FExecuting = true;
     if (main)
@@ -188,7 +193,12 @@ Variant TqsProcVariable::Call()
     FProgram->FCtl = 0;
     FProgram->IsRunning = true;
     FProgram->Statement()->Execute();
-    return FIsFunc && FRefItem ? FRefItem->Value() : Variant::null();
+    if (!FIsFunc || !FRefItem)
+        return Variant::null();
+    // the result's slot goes with the activation's frame: its value is taken, not copied
+    if (FRefItem->FFrame)
+        return std::move(FRefItem->Value());
+    return FRefItem->Value();
 }
 
 // ---- Host functions

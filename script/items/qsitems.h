@@ -190,6 +190,7 @@ private:
     // Runs the body in the frame that is current.
     Variant Call();
     TqsFrameLayout FLayout;
+    TqsScript *FMain = nullptr; // the running program above, once found
 };
 
 // One more nested script call for the duration of the guard; runaway recursion is a script error.
