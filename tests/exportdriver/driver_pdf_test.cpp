@@ -209,9 +209,11 @@ TEST(PdfThroughTheDriver, TwentyPagesCheckReadAndRenderAsThePreview)
     }
 }
 
-// One filter exporting twice with compression, and once without: qpdf decompresses every
-// stream, and the three files then say the same, the dates and the identifier aside. The compressor is kept from page to page and reset for each stream: a stream left
-// half-finished or carried over would not decompress, or would decompress to other content.
+// One filter exporting twice with compression, and once without: each file passes qpdf's
+// check, qpdf decompresses every stream, and the three files then say the same, the dates and
+// the identifier aside. The compressor is kept from page to page and reset for each stream: a
+// stream left half-finished or carried over would not decompress, or would decompress to
+// other content.
 TEST(PdfThroughTheDriver, CompressedStreamsDecompressToWhatAnUncompressedExportWrites)
 {
     rtl::ScopedFormatSettings fs{TFormatSettings::english()};
@@ -229,6 +231,8 @@ TEST(PdfThroughTheDriver, CompressedStreamsDecompressToWhatAnUncompressedExportW
         EXPECT_TRUE(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
         EXPECT_EQ(bytes.contains("/FlateDecode"), Compressed) << Name.toStdString();
+        const Tool check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), f->FileName});
+        EXPECT_EQ(check.exitCode, 0) << Name.toStdString() << check.out.toStdString();
         const QString qdf = dir.filePath(Name + QStringLiteral(".qdf"));
         const Tool q = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
                                                         QStringLiteral("--stream-data=uncompress"),
