@@ -105,15 +105,23 @@ QImage PreviewRender(TkvlPreviewPages &Store, int Index, QSize Size)
     return image;
 }
 
-TEST(PdfThroughTheDriver, TwentyPagesCheckReadAndRenderAsThePreview)
-{
+// English numbers, fake message boxes, a folder of its own and a PDF filter that asks nothing.
+class PdfThroughTheDriver : public ::testing::Test {
+protected:
     rtl::ScopedFormatSettings fs{TFormatSettings::english()};
     ui::FakeServices services;
     QTemporaryDir dir;
+    std::unique_ptr<TkvlPDFExport> f = [] {
+        auto filter = TkvlCustomExportFilter::CreateNoRegister<TkvlPDFExport>();
+        filter->ShowDialog = false;
+        filter->ShowProgress = false;
+        return filter;
+    }();
+};
+
+TEST_F(PdfThroughTheDriver, TwentyPagesCheckReadAndRenderAsThePreview)
+{
     TwentyPageReport r;
-    auto f = TkvlCustomExportFilter::CreateNoRegister<TkvlPDFExport>();
-    f->ShowDialog = false;
-    f->ShowProgress = false;
     f->FileName = dir.filePath(QStringLiteral("venti.pdf"));
     ASSERT_TRUE(r.report->Export(f.get())) << r.report->Errors().Text().toStdString();
     const QString pdf = f->FileName;
@@ -264,15 +272,9 @@ void ExpectSameLines(const QByteArrayList &Got, const QByteArrayList &Want, cons
 // the identifier aside. The compressor is kept from page to page and reset for each stream: a
 // stream left half-finished or carried over would not decompress, or would decompress to
 // other content.
-TEST(PdfThroughTheDriver, CompressedStreamsDecompressToWhatAnUncompressedExportWrites)
+TEST_F(PdfThroughTheDriver, CompressedStreamsDecompressToWhatAnUncompressedExportWrites)
 {
-    rtl::ScopedFormatSettings fs{TFormatSettings::english()};
-    ui::FakeServices services;
-    QTemporaryDir dir;
     ThreePageSheetReport r;
-    auto f = TkvlCustomExportFilter::CreateNoRegister<TkvlPDFExport>();
-    f->ShowDialog = false;
-    f->ShowProgress = false;
     const auto normalised = [&](const QString &Name, bool Compressed) {
         f->Compressed = Compressed;
         f->FileName = dir.filePath(Name + QStringLiteral(".pdf"));
@@ -294,15 +296,9 @@ TEST(PdfThroughTheDriver, CompressedStreamsDecompressToWhatAnUncompressedExportW
 // and its font reading were made to share their buffers (tests/data/pdf/threepagesheet.qdf,
 // made by the same steps from a file written then): content streams, page and font objects,
 // widths, text maps, and the font programs' digests.
-TEST(PdfThroughTheDriver, ThreePageReportAsWrittenBefore)
+TEST_F(PdfThroughTheDriver, ThreePageReportAsWrittenBefore)
 {
-    rtl::ScopedFormatSettings fs{TFormatSettings::english()};
-    ui::FakeServices services;
-    QTemporaryDir dir;
     ThreePageSheetReport r;
-    auto f = TkvlCustomExportFilter::CreateNoRegister<TkvlPDFExport>();
-    f->ShowDialog = false;
-    f->ShowProgress = false;
     f->FileName = dir.filePath(QStringLiteral("tre.pdf"));
     ASSERT_TRUE(r.report->Export(f.get())) << r.report->Errors().Text().toStdString();
     EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), f->FileName}).exitCode, 0);
