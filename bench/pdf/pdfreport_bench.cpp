@@ -175,7 +175,7 @@ int main(int argc, char **argv)
         for (const QByteArray &n : QByteArray(argv[1] + 8).split(','))
             if (n.toInt() > 0)
                 sizes.push_back(n.toInt());
-    } else if (argc >= 2) {
+    } else if (argc >= 2 && std::atoi(argv[1]) > 0) {
         benchsupport::registerEngineClasses();
         kvlRegisterPDFExportClasses();
         // Google Benchmark's own flags may follow the size and the number of runs.
@@ -187,6 +187,9 @@ int main(int argc, char **argv)
         std::vector<char *> rest{argv[0]};
         rest.insert(rest.end(), argv + used, argv + argc);
         return runChild(std::atoi(argv[1]), rounds, int(rest.size()), rest.data());
+    } else if (argc >= 2) {
+        std::fprintf(stderr, "usage: %s [--sizes=ROWS,...] | ROWS [RUNS] [benchmark flags]\n", argv[0]);
+        return 2;
     }
     return runAll(argv[0], sizes);
 }
