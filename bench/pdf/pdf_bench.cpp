@@ -1,7 +1,7 @@
 // PDF export of 1, 10 and 100 pages of 60 memos (40 to 120 characters, Arial 10, every fifth
 // bold), fed as the export driver feeds them, against its peer in the same run: QPdfWriter
 // and a QPainter drawing each memo's text with drawText in the same font and size, as a Qt
-// program would. Prints milliseconds and bytes per page of each.
+// program would. Prints pages per second and bytes per page of each, and their ratios.
 #include "bench/pdf/painterpeer.h"
 #include "bench/support/ratioreporter.h"
 #include "export/pdf/pdfexport.h"
@@ -134,23 +134,23 @@ int main(int argc, char **argv)
     kvlRegisterMemoClasses();
     kvlRegisterPageClasses();
     kvlRegisterPDFExportClasses();
-    // Ours and the peer interleaved, size by size.
+    // Ours and the peer in random turns, five runs each; the fastest run of each counts.
     for (int n : {1, 10, 100}) {
-        benchmark::RegisterBenchmark("BM_PdfExport", BM_PdfExport)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_QPdfWriter", BM_QPdfWriter)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_PdfExport", BM_PdfExport)->Arg(n)->Repetitions(5)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_QPdfWriter", BM_QPdfWriter)->Arg(n)->Repetitions(5)->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchsupport::FastestRunReporter reporter;
+    benchsupport::runInterleaved(argc, argv, reporter);
     std::printf("\n");   // past the console reporter's last colour code
     for (int n : {1, 10, 100}) {
-        const auto ours = reporter.times.find("BM_PdfExport/" + std::to_string(n));
-        const auto peer = reporter.times.find("BM_QPdfWriter/" + std::to_string(n));
-        if (ours == reporter.times.end() || peer == reporter.times.end())
+        const std::string arg = std::to_string(n);
+        const double ours = reporter.Fastest("BM_PdfExport", arg.c_str());
+        const double peer = reporter.Fastest("BM_QPdfWriter", arg.c_str());
+        if (ours <= 0 || peer <= 0)
             continue;
-        std::printf("%4d pages: PDF export %.3f ms/page, %.0f bytes/page; QPdfWriter %.3f ms/page, %.0f bytes/page;"
+        std::printf("%4d pages: PDF export %.0f pages/s, %.0f bytes/page; QPdfWriter %.0f pages/s, %.0f bytes/page;"
                     " %.2fx its pages per second at %.2fx its bytes per page\n",
-                    n, ours->second / n, bytesOurs[n], peer->second / n, bytesPeer[n], peer->second / ours->second,
+                    n, n * 1000.0 / ours, bytesOurs[n], n * 1000.0 / peer, bytesPeer[n], peer / ours,
                     bytesPeer[n] > 0 ? bytesOurs[n] / bytesPeer[n] : 0);
     }
     return 0;

@@ -2,11 +2,12 @@
 // rows, then exported to a PDF file through the export driver, against its peer in the same
 // process: the same prepared pages written with QPdfWriter and a QPainter drawing each memo
 // with drawText in its font and size (bench/pdf/painterpeer.h). Ours and the peer run in
-// turns, the minimum of the rounds kept. Peak memory is read from the kernel: after preparing
+// random turns (bench/support/ratioreporter.h), the fastest of the runs kept. Peak memory is read from the kernel: after preparing
 // and after the first export (before the peer runs), both counted from before the preparation.
 //
-//   bench_pdf_report                 every size, each in a process of its own
-//   bench_pdf_report ROWS [ROUNDS]   one size
+//   bench_pdf_report                       every size, each in a process of its own
+//   bench_pdf_report --sizes=1000,10000    those sizes only
+//   bench_pdf_report ROWS [RUNS]           one size in this process (Google Benchmark's output)
 #include "bench/pdf/painterpeer.h"
 #include "bench/support/groupedlist.h"
 #include "bench/support/ratioreporter.h"
@@ -29,6 +30,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -80,7 +83,7 @@ double exportPeer(TkvlPreviewPages &Store, const QString &File)
     return msSince(t);
 }
 
-int runChild(int Rows, int Rounds)
+int runChild(int Rows, int Rounds, int argc, char **argv)
 {
     {
         benchsupport::GroupedList warm(200);   // fonts and first allocations paid once
@@ -97,48 +100,65 @@ int runChild(int Rows, int Rounds)
     auto *store = static_cast<TkvlPreviewPages *>(b.report.PreviewPages());
     const int pages = store->GetCount();
     const QString ours = b.dir.filePath(QStringLiteral("ours.pdf")), theirs = b.dir.filePath(QStringLiteral("peer.pdf"));
-    double oursMs = exportOurs(*store, ours);
+    // One export of ours before any of the peer's, so that its peak is ours alone.
+    exportOurs(*store, ours);
     const double exportPeak = benchsupport::peakMb();
-    double peerMs = exportPeer(*store, theirs);
-    for (int r = 1; r < Rounds; ++r) {
-        oursMs = std::min(oursMs, exportOurs(*store, ours));
-        peerMs = std::min(peerMs, exportPeer(*store, theirs));
-    }
-    std::printf("rows=%d pages=%d ours=%.3f peer=%.3f bytes=%lld,%lld base=%.1f prepare=%.1f export=%.1f\n", Rows,
+    // Ours and the peer's in random turns, Rounds runs each; the fastest run counts.
+    const auto timed = [](double (*Export)(TkvlPreviewPages &, const QString &), TkvlPreviewPages *Store,
+                          const QString &File) {
+        return [=](benchmark::State &state) {
+            for (auto _ : state)
+                Export(*Store, File);
+        };
+    };
+    const std::string arg = std::to_string(Rows);
+    benchmark::RegisterBenchmark(("BM_PdfExport/" + arg).c_str(), timed(exportOurs, store, ours))
+        ->Repetitions(Rounds)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_QPdfWriter/" + arg).c_str(), timed(exportPeer, store, theirs))
+        ->Repetitions(Rounds)->Unit(benchmark::kMillisecond);
+    benchsupport::FastestRunReporter reporter;
+    benchsupport::runInterleaved(argc, argv, reporter);
+    std::fflush(stdout);
+    const double oursMs = reporter.Fastest("BM_PdfExport", arg.c_str(), Rounds);
+    const double peerMs = reporter.Fastest("BM_QPdfWriter", arg.c_str(), Rounds);
+    std::printf("\nrows=%d pages=%d ours=%.3f peer=%.3f bytes=%lld,%lld base=%.1f prepare=%.1f export=%.1f\n", Rows,
                 pages, oursMs, peerMs, (long long)QFileInfo(ours).size(), (long long)QFileInfo(theirs).size(), base,
                 preparePeak, exportPeak);
     return 0;
 }
 
-int runAll(const char *Self)
+int runAll(const char *Self, const std::vector<int> &Sizes)
 {
-    std::printf("per page: milliseconds and bytes of ours and the peer (minimum of 5 rounds in turns); peak RSS (MB)\n"
-                "after preparing and after exporting, counted from before the preparation\n");
-    std::printf("%8s %6s %9s %9s %8s %9s %9s %7s %9s %9s %7s\n", "rows", "pages", "ours.ms", "peer.ms", "speed",
+    std::printf("per page: pages per second and bytes of ours and the peer (the fastest of 5 runs in random\n"
+                "turns); peak RSS (MB) after preparing and after exporting, counted from before the preparation\n");
+    std::printf("%8s %6s %9s %9s %8s %9s %9s %7s %9s %9s %7s\n", "rows", "pages", "ours.p/s", "peer.p/s", "speed",
                 "ours.B", "peer.B", "bytes", "prep.MB", "exp.MB", "peak");
-    for (int rows : {1000, 10000, 100000}) {
+    for (int rows : Sizes) {
         QProcess p;
         p.start(QString::fromLocal8Bit(Self), {QString::number(rows), QStringLiteral("5")});
         p.waitForFinished(-1);
         std::fputs(p.readAllStandardError().constData(), stderr);
+        const QByteArray out = p.readAllStandardOutput();
+        const qsizetype at = out.lastIndexOf("rows=");
         int r = 0, pages = 0;
         double ours = 0, peer = 0, base = 0, prep = 0, exp = 0;
         long long bo = 0, bp = 0;
-        if (std::sscanf(p.readAllStandardOutput().constData(),
-                        "rows=%d pages=%d ours=%lf peer=%lf bytes=%lld,%lld base=%lf prepare=%lf export=%lf", &r,
-                        &pages, &ours, &peer, &bo, &bp, &base, &prep, &exp)
-                != 9
-            || pages == 0) {
+        if (at < 0
+            || std::sscanf(out.constData() + at,
+                           "rows=%d pages=%d ours=%lf peer=%lf bytes=%lld,%lld base=%lf prepare=%lf export=%lf", &r,
+                           &pages, &ours, &peer, &bo, &bp, &base, &prep, &exp)
+                   != 9
+            || pages == 0 || ours <= 0 || peer <= 0) {
             std::printf("%8d: the run failed\n", rows);
             continue;
         }
-        std::printf("%8d %6d %9.3f %9.3f %7.2fx %9.0f %9.0f %6.2fx %9.1f %9.1f %+6.1f%%\n", rows, pages, ours / pages,
-                    peer / pages, peer / ours, double(bo) / pages, double(bp) / pages, double(bo) / double(bp), prep,
-                    exp, (exp / prep - 1) * 100);
+        std::printf("%8d %6d %9.1f %9.1f %7.2fx %9.0f %9.0f %6.2fx %9.1f %9.1f %+6.1f%%\n", rows, pages,
+                    pages * 1000.0 / ours, pages * 1000.0 / peer, peer / ours, double(bo) / pages, double(bp) / pages,
+                    double(bo) / double(bp), prep, exp, (exp / prep - 1) * 100);
         std::fflush(stdout);
     }
-    std::printf("goals: speed (the peer's time / ours) at least 2x, bytes (ours / the peer's) at most 1x, the\n"
-                "export's peak at most +10%% over the preparation's\n");
+    std::printf("goals: speed (ours in pages per second / the peer's) at least 2x, bytes (ours / the peer's) at\n"
+                "most 1x, the export's peak at most +10%% over the preparation's\n");
     return 0;
 }
 
@@ -148,9 +168,28 @@ int main(int argc, char **argv)
 {
     benchsupport::useOffscreenAndProjectFonts(LIRRA_SOURCE_ROOT);
     QGuiApplication app(argc, argv);
-    if (argc < 2)
-        return runAll(argv[0]);
-    benchsupport::registerEngineClasses();
-    kvlRegisterPDFExportClasses();
-    return runChild(std::atoi(argv[1]), argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+    // "--sizes=1000,10000": only those sizes.
+    std::vector<int> sizes{1000, 10000, 100000};
+    if (argc == 2 && std::strncmp(argv[1], "--sizes=", 8) == 0) {
+        sizes.clear();
+        for (const QByteArray &n : QByteArray(argv[1] + 8).split(','))
+            if (n.toInt() > 0)
+                sizes.push_back(n.toInt());
+    } else if (argc >= 2 && std::atoi(argv[1]) > 0) {
+        benchsupport::registerEngineClasses();
+        kvlRegisterPDFExportClasses();
+        // Google Benchmark's own flags may follow the size and the number of runs.
+        int used = 2, rounds = 5;
+        if (argc > 2 && argv[2][0] != '-') {
+            rounds = std::max(1, std::atoi(argv[2]));
+            used = 3;
+        }
+        std::vector<char *> rest{argv[0]};
+        rest.insert(rest.end(), argv + used, argv + argc);
+        return runChild(std::atoi(argv[1]), rounds, int(rest.size()), rest.data());
+    } else if (argc >= 2) {
+        std::fprintf(stderr, "usage: %s [--sizes=ROWS,...] | ROWS [RUNS] [benchmark flags]\n", argv[0]);
+        return 2;
+    }
+    return runAll(argv[0], sizes);
 }

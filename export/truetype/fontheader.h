@@ -1,5 +1,6 @@
 #pragma once
-// 'head': em size, loca form; its checkSumAdjustment is zeroed on load and written last.
+// 'head': em size, loca form; its checkSumAdjustment counts as zero (in the table's checksum
+// and in the copy written) and is written last.
 #include "export/truetype/truetypetable.h"
 
 namespace ttf {
@@ -12,6 +13,10 @@ public:
     static constexpr uint32_t Size = 54;
 
     void Load(FontBuffer &font) override;
+    // The table's bytes with checkSumAdjustment zero, so the table's checksum is computed
+    // without it.
+    uint32_t Save(const FontBuffer &font, QByteArray &out, uint32_t offset) override;
+    static constexpr uint32_t AdjustmentAt = 8;
     // The record at the written table's offset of out, with checkSumAdjustment := checkSum.
     void SaveFontHeader(QByteArray &out, uint32_t checkSum) const;
 

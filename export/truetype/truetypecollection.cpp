@@ -34,8 +34,7 @@ void TrueTypeCollection::Initialize(const QByteArray &data, ChecksumFaultAction 
     fonts_collection.clear();
     m_postScriptOutlines = false;
     m_data = data;
-    m_data.detach();
-    FontBuffer buf(reinterpret_cast<uint8_t *>(m_data.data()), size_t(m_data.size()));
+    FontBuffer buf(reinterpret_cast<const uint8_t *>(m_data.constData()), size_t(m_data.size()));
     if (m_data.size() < 4)
         RaiseFormatError();
     const uint32_t kind = buf.u32(0);

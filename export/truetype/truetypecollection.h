@@ -21,8 +21,8 @@ public:
     TrueTypeCollection(const TrueTypeCollection &) = delete;
     TrueTypeCollection &operator=(const TrueTypeCollection &) = delete;
 
-    // Reads the faces of a font file or collection. The bytes are copied: faces read from
-    // and pack into the collection's own buffer. A font with PostScript outlines ('OTTO')
+    // Reads the faces of a font file or collection. The bytes are shared, never written: a
+    // copy of a whole font file for each export would cost more than the subset itself. A font with PostScript outlines ('OTTO')
     // gives no faces; anything unknown raises "TrueType font format error". OnChecksumFault
     // says what a damaged table does when a face is prepared.
     void Initialize(const QByteArray &data, ChecksumFaultAction OnChecksumFault = ChecksumFaultAction_Warn);
@@ -39,7 +39,7 @@ public:
     TrueTypeFont *get_Item(const QString &familyName) const;
     const std::vector<std::unique_ptr<TrueTypeFont>> &get_FontCollection() const { return fonts_collection; }
 
-    // The collection's copy of the font bytes.
+    // The font bytes the collection reads (the caller's, shared).
     const QByteArray &buffer() const { return m_data; }
 
 private:

@@ -149,7 +149,10 @@ void TrueTypeFont::CheckTablesChecksum()
     if (checksum_action == ChecksumFaultAction_IgnoreChecksum)
         return;
     for (const auto &t : ListOfTables) {
-        const uint32_t sum = CalcChecksum(t->bytes(m_buffer), t->entry.length);
+        uint32_t sum = CalcChecksum(t->bytes(m_buffer), t->entry.length);
+        // The header's checksum is of the table with its checkSumAdjustment zero.
+        if (t.get() == font_header)
+            sum -= be32(t->bytes(m_buffer) + FontHeaderClass::AdjustmentAt);
         if (sum == t->entry.checkSum)
             continue;
         const QString text = QStringLiteral("Table ID \"%1\" checksum error.%2 %3")

@@ -38,12 +38,12 @@ inline uint32_t RoundUp4(uint32_t n) { return (n + 3u) & ~3u; }
 
 [[noreturn]] void RaiseFormatError();
 
-// The font bytes: reads are checked against the buffer's size. The buffer belongs to the
-// collection (its private copy); only the font header's load writes into it.
+// The font bytes, read only: reads are checked against the buffer's size. The collection
+// shares the caller's bytes (often the font service's cached file), so nothing writes here.
 class FontBuffer {
 public:
     FontBuffer() = default;
-    FontBuffer(uint8_t *data, size_t size) : m_data(data), m_size(size) {}
+    FontBuffer(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
 
     const uint8_t *data() const { return m_data; }
     size_t size() const { return m_size; }
@@ -60,14 +60,9 @@ public:
     uint16_t u16(uint64_t pos) const { return be16(at(pos, 2)); }
     int16_t i16(uint64_t pos) const { return int16_t(u16(pos)); }
     uint32_t u32(uint64_t pos) const { return be32(at(pos, 4)); }
-    void setU32(uint64_t pos, uint32_t v)
-    {
-        at(pos, 4);
-        put32(m_data + pos, v);
-    }
 
 private:
-    uint8_t *m_data = nullptr;
+    const uint8_t *m_data = nullptr;
     size_t m_size = 0;
 };
 

@@ -3,6 +3,7 @@
 // 300 dots per inch against the preview's drawing of the same pages, also where the fonts
 // the report uses are not installed.
 #include "tests/exportdriver/driverreports.h"
+#include "tests/testsupport.h"
 
 #include "engine/store/previewpages.h"
 #include "export/pdf/pdfexport.h"
@@ -12,6 +13,7 @@
 #include "report/pages/kvlreportpage.h"
 #include "report/views/kvlcheckbox.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -103,15 +105,23 @@ QImage PreviewRender(TkvlPreviewPages &Store, int Index, QSize Size)
     return image;
 }
 
-TEST(PdfThroughTheDriver, TwentyPagesCheckReadAndRenderAsThePreview)
-{
+// English numbers, fake message boxes, a folder of its own and a PDF filter that asks nothing.
+class PdfThroughTheDriver : public ::testing::Test {
+protected:
     rtl::ScopedFormatSettings fs{TFormatSettings::english()};
     ui::FakeServices services;
     QTemporaryDir dir;
+    std::unique_ptr<TkvlPDFExport> f = [] {
+        auto filter = TkvlCustomExportFilter::CreateNoRegister<TkvlPDFExport>();
+        filter->ShowDialog = false;
+        filter->ShowProgress = false;
+        return filter;
+    }();
+};
+
+TEST_F(PdfThroughTheDriver, TwentyPagesCheckReadAndRenderAsThePreview)
+{
     TwentyPageReport r;
-    auto f = TkvlCustomExportFilter::CreateNoRegister<TkvlPDFExport>();
-    f->ShowDialog = false;
-    f->ShowProgress = false;
     f->FileName = dir.filePath(QStringLiteral("venti.pdf"));
     ASSERT_TRUE(r.report->Export(f.get())) << r.report->Errors().Text().toStdString();
     const QString pdf = f->FileName;
@@ -209,53 +219,93 @@ TEST(PdfThroughTheDriver, TwentyPagesCheckReadAndRenderAsThePreview)
     }
 }
 
-// One filter exporting twice with compression, and once without: qpdf decompresses every
-// stream, and the three files then say the same, the dates and the identifier aside. The compressor is kept from page to page and reset for each stream: a stream left
-// half-finished or carried over would not decompress, or would decompress to other content.
-TEST(PdfThroughTheDriver, CompressedStreamsDecompressToWhatAnUncompressedExportWrites)
+// The file as qpdf rewrites it with every stream decompressed and a fixed identifier, split
+// into lines, without those of each export's own (the dates and the identifier). With
+// HashFontPrograms each embedded font program is replaced by the MD5 of its bytes.
+QByteArrayList NormalisedQdf(const QString &Pdf, const QString &Qdf, bool HashFontPrograms = false)
 {
-    rtl::ScopedFormatSettings fs{TFormatSettings::english()};
-    ui::FakeServices services;
-    QTemporaryDir dir;
+    const Tool q = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+                                                    QStringLiteral("--stream-data=uncompress"),
+                                                    QStringLiteral("--static-id"), Pdf, Qdf});
+    EXPECT_EQ(q.exitCode, 0) << Pdf.toStdString() << q.err.toStdString();
+    EXPECT_TRUE(q.err.isEmpty()) << Pdf.toStdString() << q.err.toStdString();
+    QFile out(Qdf);
+    EXPECT_TRUE(out.open(QIODevice::ReadOnly));
+    QByteArray bytes = out.readAll();
+    if (HashFontPrograms) {
+        const QString latin = QString::fromLatin1(bytes);
+        QRegularExpressionMatchIterator refs = QRegularExpression(QStringLiteral("/FontFile2 (\\d+) 0 R")).globalMatch(latin);
+        while (refs.hasNext()) {
+            const QByteArray header = '\n' + refs.next().captured(1).toLatin1() + " 0 obj\n";
+            const qsizetype obj = bytes.indexOf(header);
+            const qsizetype from = obj < 0 ? -1 : bytes.indexOf("stream\n", obj);
+            const qsizetype to = from < 0 ? -1 : bytes.indexOf("\nendstream", from);
+            if (to < 0) {
+                ADD_FAILURE() << "no font program at" << header.toStdString();
+                break;
+            }
+            const QByteArrayView data(bytes.constData() + from + 7, to - from - 7);
+            bytes.replace(from + 7, data.size(), QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+        }
+    }
+    QByteArrayList lines = bytes.split('\n');
+    lines.removeIf([](const QByteArray &l) {
+        return l.contains("/CreationDate") || l.contains("/ModDate") || l.contains("/ID [");
+    });
+    return lines;
+}
+
+// The first line where Got differs from Want, as a failure.
+void ExpectSameLines(const QByteArrayList &Got, const QByteArrayList &Want, const char *What)
+{
+    EXPECT_EQ(Got.size(), Want.size()) << What;
+    for (qsizetype i = 0; i < std::min(Got.size(), Want.size()); ++i)
+        if (Got[i] != Want[i]) {
+            ADD_FAILURE() << What << " line " << i + 1 << ": " << Got[i].left(200).toStdString() << "\nnot "
+                          << Want[i].left(200).toStdString();
+            return;
+        }
+}
+
+// One filter exporting twice with compression, and once without: each file passes qpdf's
+// check, qpdf decompresses every stream, and the three files then say the same, the dates and
+// the identifier aside. The compressor is kept from page to page and reset for each stream: a
+// stream left half-finished or carried over would not decompress, or would decompress to
+// other content.
+TEST_F(PdfThroughTheDriver, CompressedStreamsDecompressToWhatAnUncompressedExportWrites)
+{
     ThreePageSheetReport r;
-    auto f = TkvlCustomExportFilter::CreateNoRegister<TkvlPDFExport>();
-    f->ShowDialog = false;
-    f->ShowProgress = false;
     const auto normalised = [&](const QString &Name, bool Compressed) {
         f->Compressed = Compressed;
         f->FileName = dir.filePath(Name + QStringLiteral(".pdf"));
         EXPECT_TRUE(r.report->Export(f.get())) << r.report->Errors().Text().toStdString();
         QFile written(f->FileName);
         EXPECT_TRUE(written.open(QIODevice::ReadOnly));
-        const QByteArray bytes = written.readAll();
-        EXPECT_EQ(bytes.contains("/FlateDecode"), Compressed) << Name.toStdString();
-        const QString qdf = dir.filePath(Name + QStringLiteral(".qdf"));
-        const Tool q = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
-                                                        QStringLiteral("--stream-data=uncompress"),
-                                                        QStringLiteral("--static-id"), f->FileName, qdf});
-        EXPECT_EQ(q.exitCode, 0) << Name.toStdString() << q.err.toStdString();
-        EXPECT_TRUE(q.err.isEmpty()) << Name.toStdString() << q.err.toStdString();
-        QFile out(qdf);
-        EXPECT_TRUE(out.open(QIODevice::ReadOnly));
-        QByteArrayList lines = out.readAll().split('\n');
-        // The dates and the document identifier are of each export.
-        lines.removeIf([](const QByteArray &l) {
-            return l.contains("/CreationDate") || l.contains("/ModDate") || l.contains("/ID [");
-        });
-        return lines;
+        EXPECT_EQ(written.readAll().contains("/FlateDecode"), Compressed) << Name.toStdString();
+        const Tool check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), f->FileName});
+        EXPECT_EQ(check.exitCode, 0) << Name.toStdString() << check.out.toStdString();
+        return NormalisedQdf(f->FileName, dir.filePath(Name + QStringLiteral(".qdf")));
     };
     const QByteArrayList plain = normalised(QStringLiteral("plain"), false);
     ASSERT_GT(plain.size(), 100);
-    for (const char *name : {"first", "second"}) {
-        const QByteArrayList packed = normalised(QString::fromLatin1(name), true);
-        EXPECT_EQ(packed.size(), plain.size()) << name;
-        for (qsizetype i = 0; i < std::min(packed.size(), plain.size()); ++i)
-            if (packed[i] != plain[i]) {
-                ADD_FAILURE() << name << " line " << i << ": " << packed[i].left(200).toStdString() << "\nnot "
-                              << plain[i].left(200).toStdString();
-                break;
-            }
-    }
+    for (const char *name : {"first", "second"})
+        ExpectSameLines(normalised(QString::fromLatin1(name), true), plain, name);
+}
+
+// The three-page report says, object for object, what the writer wrote before its compressor
+// and its font reading were made to share their buffers (tests/data/pdf/threepagesheet.qdf,
+// made by the same steps from a file written then): content streams, page and font objects,
+// widths, text maps, and the font programs' digests.
+TEST_F(PdfThroughTheDriver, ThreePageReportAsWrittenBefore)
+{
+    ThreePageSheetReport r;
+    f->FileName = dir.filePath(QStringLiteral("tre.pdf"));
+    ASSERT_TRUE(r.report->Export(f.get())) << r.report->Errors().Text().toStdString();
+    EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), f->FileName}).exitCode, 0);
+    QFile reference(testsupport::dataFile(QStringLiteral("pdf/threepagesheet.qdf")));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << reference.fileName().toStdString();
+    ExpectSameLines(NormalisedQdf(f->FileName, dir.filePath(QStringLiteral("tre.qdf")), true),
+                    reference.readAll().split('\n'), "tre.pdf");
 }
 
 } // namespace

@@ -46,18 +46,21 @@ TEST(StoreTable, HeadMovesFiftySixBytesAndNothingMovesInPlace)
     EXPECT_EQ(font, before);
 }
 
-TEST(FontHeader, LoadZeroesTheAdjustmentInTheCollectionsOwnCopy)
+// The collection reads the caller's bytes in place and writes nothing into them; the
+// header's checksum, taken with its adjustment as zero, still matches (no warning).
+TEST(FontHeader, LoadSharesTheCallersBytesAndChecksTheHeaderWithoutItsAdjustment)
 {
     ui::FakeServices fakes;
     const QByteArray source = readFile(liberationSans());
+    const QByteArray copy(source.constData(), source.size());
     const uint32_t at = entryOf(source, "head").offset + 8;
     ASSERT_NE(be32At(source, int(at)), 0u);
     TrueTypeCollection tc;
     tc.Initialize(source);
     TrueTypeFont *font = tc.LoadFont(gfx::FontDesc(), 0);
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(be32At(tc.buffer(), int(at)), 0u);
-    EXPECT_NE(be32At(source, int(at)), 0u);   // the caller's bytes are untouched
+    EXPECT_EQ(tc.buffer().constData(), source.constData());
+    EXPECT_EQ(source, copy);
     EXPECT_EQ(font->font_header->unitsPerEm, 2048);
     EXPECT_EQ(font->font_header->get_indexToLocFormat(), IndexToLoc_LongType);
     EXPECT_TRUE(fakes.messages.shown.isEmpty());
