@@ -12,10 +12,12 @@
 #include "report/views/picturecache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -117,8 +119,11 @@ size_t TkvlIEMStyle::Hash() const
 {
     size_t h = 0;
     const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    // The bits of a double, with -0 as 0 (equal values hash alike); the library's hash of a
+    // double goes through a byte-wise hash function, which showed in exports of many cells.
+    const auto real = [](double d) { return d == 0 ? size_t(0) : size_t(std::bit_cast<uint64_t>(d)); };
     const auto line = [&](const TkvlFrameLine &l) {
-        mix(std::hash<double>()(l.Width()));
+        mix(real(l.Width()));
         mix(size_t(l.Color()));
         mix(size_t(l.Style()));
     };
@@ -136,13 +141,48 @@ size_t TkvlIEMStyle::Hash() const
     mix(qHash(DisplayFormat.DecimalSeparator));
     mix(qHash(DisplayFormat.FormatStr));
     for (double d : {LineSpacing, GapX, GapY, ParagraphGap, CharSpacing})
-        mix(std::hash<double>()(d));
+        mix(real(d));
     mix(size_t(Charset) | size_t(WordBreak) << 16 | size_t(WordWrap) << 17);
     mix(size_t(Rotation));
     return h;
 }
 
 // ---------------------------------------------------------------- objects
+
+TkvlIEMLines &TkvlIEMLines::operator=(const QStringList &Lines)
+{
+    clear();
+    if (Lines.size() == 1)
+        FOne = Lines.constFirst();
+    else
+        FMore = Lines;
+    FCount = Lines.size();
+    return *this;
+}
+
+void TkvlIEMLines::append(const QString &Line)
+{
+    if (FCount == 0) {
+        FOne = Line;
+    } else if (FCount == 1) {
+        FMore = {std::exchange(FOne, QString()), Line};
+    } else {
+        FMore.append(Line);
+    }
+    ++FCount;
+}
+
+void TkvlIEMLines::clear()
+{
+    FOne.clear();
+    FMore.clear();
+    FCount = 0;
+}
+
+bool TkvlIEMLines::operator==(const QStringList &Other) const
+{
+    return std::equal(begin(), end(), Other.begin(), Other.end());
+}
 
 TkvlIEMObject::TkvlIEMObject(TkvlPictureCache *Store) : FStore(Store) {}
 TkvlIEMObject::~TkvlIEMObject() = default;
@@ -306,9 +346,9 @@ int TkvlIEMatrix::AddStyle(TkvlView *Obj)
     // Built in a kept style and copied only when it is new: most objects share a style, and a
     // style of their own per object would cost a handful of heap blocks each.
     TkvlIEMStyle *S = &ScratchStyle();
-    S->Assign(*FBlankStyle);
     const TkvlFrame &F = *Obj->Frame();
     if (auto *m = AsMemo(Obj, BrushAsBitmap)) {
+        // Every field is set here, so the scratch style needs no reset first.
         const TkvlHighlight *h = m->Highlights()->Count() > 0 ? m->Highlight() : nullptr;
         if (h && h->Active) {
             S->Font.Assign(h->Font());
@@ -333,12 +373,14 @@ int TkvlIEMatrix::AddStyle(TkvlView *Obj)
         LinesFromFrame(*S, F);
         S->BrushStyle = m->FillType() == ftBrush ? m->BrushStyle() : bsClear;
     } else if (IsLine(Obj)) {
+        S->Assign(*FBlankStyle);
         S->Color = Obj->Color();
         S->FrameTyp = Obj->Width() == 0 ? kvlFrameBit(ftLeft) : kvlFrameBit(ftTop);
         LinesFromFrame(*S, F);
         S->Font.SetName(QStringLiteral("Arial"));
         S->Font.SetSize(1);
     } else {
+        S->Assign(*FBlankStyle);
         S->Font.Assign(Obj->Font());
         S->Color = Obj->Color();
         LinesFromFrame(*S, F);
@@ -510,7 +552,7 @@ void TkvlIEMatrix::AddObject(TkvlView *Obj)
             O->Memo = t.isEmpty() ? QStringList() : t.split(QStringLiteral("\r\n"));
         } else {
             for (int i = 0; i < m->Memo().Count(); ++i)
-                O->Memo.append(m->Memo().Get(i));
+                O->Memo.append(m->Memo().At(i));
         }
         if (!DeleteHTMLTags)
             O->HTMLTags = m->AllowHTMLTags;
@@ -591,7 +633,9 @@ TkvlIEMObject *TkvlIEMatrix::GetObject(int x, int y)
 
 void TkvlIEMatrix::GetObjectPos(int ObjIndex, int &x, int &y, int &dx, int &dy) const
 {
-    const TkvlIEMObjectList &r = FObjects.at(size_t(ObjIndex));
+    if (ObjIndex < 0 || ObjIndex >= ObjectsCount())
+        throw std::out_of_range("grid object index out of range");
+    const TkvlIEMObjectList &r = FObjects[size_t(ObjIndex)];
     x = r.x;
     y = r.y;
     dx = r.dx;

@@ -52,6 +52,31 @@ public:
     TkvlFormat DisplayFormat{nullptr};
 };
 
+// The lines of a text object. Most cells hold one line: it is kept in place, so that a grid of
+// many cells takes no heap block per cell (the line shares the view's own string).
+class TkvlIEMLines {
+public:
+    TkvlIEMLines() = default;
+    TkvlIEMLines &operator=(const QStringList &Lines);
+
+    qsizetype size() const { return FCount; }
+    bool isEmpty() const { return FCount == 0; }
+    const QString *begin() const { return FCount > 1 ? FMore.constData() : &FOne; }
+    const QString *end() const { return begin() + FCount; }
+    QString *begin() { return FCount > 1 ? FMore.data() : &FOne; }
+    QString *end() { return begin() + FCount; }
+    const QString &operator[](qsizetype i) const { return begin()[i]; }
+    const QString &constFirst() const { return *begin(); }
+    void append(const QString &Line);
+    void clear();
+    bool operator==(const QStringList &Other) const;
+
+private:
+    QString FOne;        // the line while there is at most one
+    QStringList FMore;   // all lines once there are two or more
+    qsizetype FCount = 0;
+};
+
 // One grid object: text (one entry per line) or a picture kept in the grid's picture store.
 class TkvlIEMObject {
 public:
@@ -60,7 +85,7 @@ public:
     TkvlIEMObject(const TkvlIEMObject &) = delete;
     TkvlIEMObject &operator=(const TkvlIEMObject &) = delete;
 
-    QStringList Memo;
+    TkvlIEMLines Memo;
     int StyleIndex = -1;
     TkvlIEMStyle *Style = nullptr;  // not owned
     bool IsText = true;
@@ -199,8 +224,33 @@ private:
     void OptimizeFrames();
     void RestyleObject(TkvlIEMObject &O, const TkvlIEMStyle &From, TkvlFrameTyp Frame);
 
+    // Placement records in blocks of a fixed size, so that a grid of many objects neither
+    // copies them into ever larger arrays nor takes a larger block of fresh memory each time.
+    class Records {
+    public:
+        size_t size() const { return FSize; }
+        TkvlIEMObjectList &operator[](size_t i) { return FBlocks[i / kBlock][i % kBlock]; }
+        const TkvlIEMObjectList &operator[](size_t i) const { return FBlocks[i / kBlock][i % kBlock]; }
+        void push_back(const TkvlIEMObjectList &Record)
+        {
+            if (FSize == FBlocks.size() * kBlock)
+                FBlocks.push_back(std::make_unique<TkvlIEMObjectList[]>(kBlock));
+            (*this)[FSize++] = Record;
+        }
+        void clear()
+        {
+            FBlocks.clear();
+            FSize = 0;
+        }
+
+    private:
+        static constexpr size_t kBlock = 2048;
+        std::vector<std::unique_ptr<TkvlIEMObjectList[]>> FBlocks;
+        size_t FSize = 0;
+    };
+
     struct ObjectBlock;
-    std::vector<TkvlIEMObjectList> FObjects;
+    Records FObjects;
     std::vector<std::unique_ptr<ObjectBlock>> FObjectBlocks;
     std::vector<std::unique_ptr<TkvlIEMStyle>> FStyles;
     std::unordered_multimap<size_t, int> FStyleIndex;   // style hash to index in FStyles
