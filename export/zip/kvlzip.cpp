@@ -151,9 +151,8 @@ void TkvlZipArchive::SaveToStream(TStream &Stream, TkvlDeflater *Deflater)
         const int64_t size = packedAlready ? memory->Size : data.size();
         check32(size, "file", name);
         e.fields.FUnCompressedSize = uint32_t(size);
-        e.fields.FCrc32 = packedAlready ? memory->Crc
-                                        : uint32_t(crc32(crc32(0, nullptr, 0),
-                                                         reinterpret_cast<const Bytef *>(data.constData()), uInt(size)));
+        const auto *bytes = reinterpret_cast<const Bytef *>(data.constData());
+        e.fields.FCrc32 = packedAlready ? memory->Crc : uint32_t(crc32(crc32(0, nullptr, 0), bytes, uInt(size)));
         const uint32_t dosTime = inMemory ? madeNow : DosDateTime(modificationTime(path));
         e.fields.FLastModFileDate = uint16_t(dosTime >> 16);
         e.fields.FLastModFileTime = uint16_t(dosTime & 0xFFFF);

@@ -242,7 +242,8 @@ TEST_F(Xlsx, ASheetOfManyCellsKeepsEveryValueAndStyle)
                                   QLatin1String(r % 2 == 0 ? "C0C0C0" : "FFFFFF") &&
                               cell[QStringLiteral("borders")].toArray() == borders;
             if (!same && ++wrong <= 5)
-                ADD_FAILURE() << ref.toStdString() << ": " << QJsonDocument(cell).toJson(QJsonDocument::Compact).toStdString();
+                ADD_FAILURE() << ref.toStdString() << ": "
+                              << QJsonDocument(cell).toJson(QJsonDocument::Compact).toStdString();
         }
     EXPECT_TRUE(book[QStringLiteral("testzip")].isNull());
     // The worksheet is larger than one piece of the writer.
