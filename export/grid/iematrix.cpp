@@ -122,13 +122,21 @@ size_t TkvlIEMStyle::Hash() const
     // The bits of a double, with -0 as 0 (equal values hash alike); the library's hash of a
     // double goes through a byte-wise hash function, which showed in exports of many cells.
     const auto real = [](double d) { return d == 0 ? size_t(0) : size_t(std::bit_cast<uint64_t>(d)); };
+    // Texts of styles are short names and codes: their length and three of their characters
+    // tell most apart at a fraction of a full string hash; SameAs settles the rest.
+    const auto text = [](const QString &t) {
+        const qsizetype n = t.size();
+        return n == 0 ? size_t(0)
+                      : size_t(n) ^ size_t(t[0].unicode()) << 16 ^ size_t(t[n / 2].unicode()) << 32 ^
+                            size_t(t[n - 1].unicode()) << 48;
+    };
     const auto line = [&](const TkvlFrameLine &l) {
         mix(real(l.Width()));
         mix(size_t(l.Color()));
         mix(size_t(l.Style()));
     };
     mix(size_t(Font.Size()));
-    mix(qHash(Font.Name()));
+    mix(text(Font.Name()));
     mix(size_t(Font.Color()));
     mix(size_t(Font.Style()));
     mix(size_t(HAlign) | size_t(VAlign) << 8 | size_t(FrameTyp) << 16 | size_t(BrushStyle) << 24);
@@ -138,8 +146,8 @@ size_t TkvlIEMStyle::Hash() const
     line(BottomLine);
     mix(size_t(uint32_t(Color)));
     mix(size_t(DisplayFormat.Kind));
-    mix(qHash(DisplayFormat.DecimalSeparator));
-    mix(qHash(DisplayFormat.FormatStr));
+    mix(text(DisplayFormat.DecimalSeparator));
+    mix(text(DisplayFormat.FormatStr));
     for (double d : {LineSpacing, GapX, GapY, ParagraphGap, CharSpacing})
         mix(real(d));
     mix(size_t(Charset) | size_t(WordBreak) << 16 | size_t(WordWrap) << 17);
@@ -262,8 +270,10 @@ void TkvlIEMatrix::Clear()
     FObjectBlocks.clear();
     FStyles.clear();
     FStyleIndex.clear();
+    FStyleHits.fill(StyleHit());
     FXPos.clear();
     FYPos.clear();
+    FXPosHint = FYPosHint = 0;
     FPages.clear();
     FFontList.clear();
     FMatrix.clear();
@@ -273,14 +283,27 @@ void TkvlIEMatrix::Clear()
     FPictureCache->Clear();
 }
 
-void TkvlIEMatrix::AddPos(std::vector<double> &List, double Value)
+void TkvlIEMatrix::AddPos(std::vector<double> &List, double Value, size_t *Hint)
 {
     const size_t n = List.size();
     const size_t stop = n > 100 ? n - 100 : 0;
+    // Where the last equal value was found, and the entry after it, are looked at first: the
+    // edges of the objects of a row repeat those of the row before.
+    if (Hint)
+        for (size_t i : {*Hint, *Hint + 1})
+            if (i >= stop && i < n && List[i] == Value) {
+                *Hint = i;
+                return;
+            }
     for (size_t i = n; i > stop; --i)
-        if (List[i - 1] == Value)
+        if (List[i - 1] == Value) {
+            if (Hint)
+                *Hint = i - 1;
             return;
+        }
     List.push_back(Value);
+    if (Hint)
+        *Hint = n;
 }
 
 // Found by hash: a report of many styles would otherwise compare each object with all of them.
@@ -297,12 +320,19 @@ int TkvlIEMatrix::FindStyle(const TkvlIEMStyle &Style, size_t Hash) const
 int TkvlIEMatrix::AddStyleCopy(const TkvlIEMStyle &Style)
 {
     const size_t hash = Style.Hash();
-    const int found = FindStyle(Style, hash);
-    if (found >= 0)
-        return found;
-    auto kept = std::make_unique<TkvlIEMStyle>();
-    kept->Assign(Style);
-    return KeepStyle(std::move(kept), hash);
+    // Kept styles never change, so a style found once stays the answer for its equals: the
+    // few styles of a report's rows are found here without a search of the index.
+    StyleHit &hit = FStyleHits[hash % FStyleHits.size()];
+    if (hit.Index >= 0 && hit.Hash == hash && FStyles[size_t(hit.Index)]->SameAs(Style))
+        return hit.Index;
+    int found = FindStyle(Style, hash);
+    if (found < 0) {
+        auto kept = std::make_unique<TkvlIEMStyle>();
+        kept->Assign(Style);
+        found = KeepStyle(std::move(kept), hash);
+    }
+    hit = {hash, found};
+    return found;
 }
 
 TkvlIEMStyle &TkvlIEMatrix::ScratchStyle()
@@ -580,10 +610,10 @@ void TkvlIEMatrix::AddObject(TkvlView *Obj)
 
     FMaxHeight = std::max(FMaxHeight, O->Top + O->Height);
     FMaxWidth = std::max(FMaxWidth, O->Left + O->Width);
-    AddPos(FXPos, O->Left);
-    AddPos(FXPos, O->Left + O->Width);
-    AddPos(FYPos, O->Top);
-    AddPos(FYPos, O->Top + O->Height);
+    AddPos(FXPos, O->Left, &FXPosHint);
+    AddPos(FXPos, O->Left + O->Width, &FXPosHint);
+    AddPos(FYPos, O->Top, &FYPosHint);
+    AddPos(FYPos, O->Top + O->Height, &FYPosHint);
     TkvlIEMObjectList rec;
     rec.Obj = O;
     FObjects.push_back(rec);

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -200,7 +201,8 @@ public:
 
 private:
     struct Impl;
-    void AddPos(std::vector<double> &List, double Value);
+    // Appends Value unless one of the last 100 entries equals it; Hint keeps where it was.
+    void AddPos(std::vector<double> &List, double Value, size_t *Hint = nullptr);
     int AddStyle(TkvlView *Obj);
     int FindStyle(const TkvlIEMStyle &Style, size_t Hash) const;  // -1 when no style is the same
     int KeepStyle(std::unique_ptr<TkvlIEMStyle> Style, size_t Hash);
@@ -254,8 +256,14 @@ private:
     std::vector<std::unique_ptr<ObjectBlock>> FObjectBlocks;
     std::vector<std::unique_ptr<TkvlIEMStyle>> FStyles;
     std::unordered_multimap<size_t, int> FStyleIndex;   // style hash to index in FStyles
+    struct StyleHit {
+        size_t Hash = 0;
+        int Index = -1;
+    };
+    std::array<StyleHit, 16> FStyleHits;   // styles found lately, by their hash
     std::unique_ptr<TkvlIEMStyle> FBlankStyle, FScratchStyle;  // AddStyle's work space
     std::vector<double> FXPos, FYPos;
+    size_t FXPosHint = 0, FYPosHint = 0;
     std::vector<TkvlIEMPage> FPages;
     std::vector<int> FMatrix;
     std::vector<std::pair<QString, int>> FFontList;
