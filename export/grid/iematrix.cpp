@@ -157,33 +157,45 @@ size_t TkvlIEMStyle::Hash() const
 
 // ---------------------------------------------------------------- objects
 
+TkvlIEMLines &TkvlIEMLines::operator=(const TkvlIEMLines &Other)
+{
+    if (this != &Other) {
+        FOne = Other.FOne;
+        FMore = Other.FMore ? std::make_unique<QStringList>(*Other.FMore) : nullptr;
+        FCount = Other.FCount;
+    }
+    return *this;
+}
+
 TkvlIEMLines &TkvlIEMLines::operator=(const QStringList &Lines)
 {
     clear();
-    if (Lines.size() == 1)
+    if (Lines.size() == 1) {
         FOne = Lines.constFirst();
-    else
-        FMore = Lines;
-    FCount = Lines.size();
+        FCount = 1;
+    } else if (Lines.size() > 1) {
+        FMore = std::make_unique<QStringList>(Lines);
+    }
     return *this;
 }
 
 void TkvlIEMLines::append(const QString &Line)
 {
-    if (FCount == 0) {
+    if (FMore) {
+        FMore->append(Line);
+    } else if (FCount == 0) {
         FOne = Line;
-    } else if (FCount == 1) {
-        FMore = {std::exchange(FOne, QString()), Line};
+        FCount = 1;
     } else {
-        FMore.append(Line);
+        FMore = std::make_unique<QStringList>(QStringList{std::exchange(FOne, QString()), Line});
+        FCount = 0;
     }
-    ++FCount;
 }
 
 void TkvlIEMLines::clear()
 {
     FOne.clear();
-    FMore.clear();
+    FMore.reset();
     FCount = 0;
 }
 

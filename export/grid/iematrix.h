@@ -58,14 +58,16 @@ public:
 class TkvlIEMLines {
 public:
     TkvlIEMLines() = default;
+    TkvlIEMLines(const TkvlIEMLines &Other) { *this = Other; }
+    TkvlIEMLines &operator=(const TkvlIEMLines &Other);
     TkvlIEMLines &operator=(const QStringList &Lines);
 
-    qsizetype size() const { return FCount; }
-    bool isEmpty() const { return FCount == 0; }
-    const QString *begin() const { return FCount > 1 ? FMore.constData() : &FOne; }
-    const QString *end() const { return begin() + FCount; }
-    QString *begin() { return FCount > 1 ? FMore.data() : &FOne; }
-    QString *end() { return begin() + FCount; }
+    qsizetype size() const { return FMore ? FMore->size() : FCount; }
+    bool isEmpty() const { return size() == 0; }
+    const QString *begin() const { return FMore ? FMore->constData() : &FOne; }
+    const QString *end() const { return begin() + size(); }
+    QString *begin() { return FMore ? FMore->data() : &FOne; }
+    QString *end() { return begin() + size(); }
     const QString &operator[](qsizetype i) const { return begin()[i]; }
     const QString &constFirst() const { return *begin(); }
     void append(const QString &Line);
@@ -73,9 +75,9 @@ public:
     bool operator==(const QStringList &Other) const;
 
 private:
-    QString FOne;        // the line while there is at most one
-    QStringList FMore;   // all lines once there are two or more
-    qsizetype FCount = 0;
+    QString FOne;                          // the line while there is at most one
+    std::unique_ptr<QStringList> FMore;    // all lines once there are two or more
+    int FCount = 0;                        // 0 or 1 while there is no list
 };
 
 // One grid object: text (one entry per line) or a picture kept in the grid's picture store.
@@ -86,14 +88,15 @@ public:
     TkvlIEMObject(const TkvlIEMObject &) = delete;
     TkvlIEMObject &operator=(const TkvlIEMObject &) = delete;
 
+    // Ordered for a small object: a grid holds one per cell.
     TkvlIEMLines Memo;
-    int StyleIndex = -1;
     TkvlIEMStyle *Style = nullptr;  // not owned
-    bool IsText = true;
     double Left = 0, Top = 0, Width = 0, Height = 0;
-    int Counter = 0;  // free for the filters: 1 once written
-    bool HTMLTags = false;
     double LineSpacing = 0;
+    int StyleIndex = -1;
+    int Counter = 0;  // free for the filters: 1 once written
+    bool IsText = true;
+    bool HTMLTags = false;
 
     // The bitmap, loaded from the store when the stored picture is one (empty on failure).
     TBitmap *GetImage();
@@ -109,8 +112,8 @@ private:
     TkvlPictureCache *FStore;
     std::unique_ptr<TBitmap> FImage;
     std::unique_ptr<TMetafile> FMetafile;
-    bool FIsMetaFile = true;
     int FImageIndex = -1;
+    bool FIsMetaFile = true;
 };
 
 // Placement of one object: its top-left cell and its size in cells.
