@@ -28,6 +28,7 @@
 #include <xlsxwriter.h>
 #endif
 #include <cstdio>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -71,7 +72,16 @@ struct Page {
 
 // Heap blocks of the last run of ours at the largest size, for the summary: while the grid is built (Start and the
 // pages) and while the sheet, the package parts and the ZIP are written (Finish).
-long gGridAllocations = 0, gFinishAllocations = 0, gCells = 0;
+long gGridAllocations = 0, gFinishAllocations = 0, gCells = 0, gFaults = 0;
+
+// Pages of memory the process touched for the first time (or again, after the C library gave
+// them back to the system): in a virtual machine each costs microseconds.
+long MinorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
 double gGridMs = 0, gFinishMs = 0;
 // File sizes at 200 pages, to show that both write the same amount.
 std::map<std::string, qint64> gBytes;
@@ -86,6 +96,7 @@ void BM_XlsxExport(benchmark::State &state)
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
+        const long faultsBefore = MinorFaults();
         const long before = benchsupport::heapAllocations();
         f->Start();
         for (int i = 0; i < state.range(0); ++i) {
@@ -106,6 +117,7 @@ void BM_XlsxExport(benchmark::State &state)
             gFinishMs = finishMs;
             gGridAllocations = grid - before;
             gFinishAllocations = benchsupport::heapAllocations() - grid;
+            gFaults = MinorFaults() - faultsBefore;
             gCells = cells;
         }
     }
@@ -222,8 +234,8 @@ int main(int argc, char **argv)
     }
     if (gCells > 0)
         std::printf("a run of ours at %ld cells: grid %.1f ms, %.3f heap blocks per cell; sheet, parts and ZIP "
-                    "%.1f ms, %.3f heap blocks per cell\n",
+                    "%.1f ms, %.3f heap blocks per cell; %ld pages faulted in\n",
                     gCells, gGridMs, double(gGridAllocations) / double(gCells), gFinishMs,
-                    double(gFinishAllocations) / double(gCells));
+                    double(gFinishAllocations) / double(gCells), gFaults);
     return 0;
 }
