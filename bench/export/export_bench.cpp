@@ -1,5 +1,5 @@
 // MD5 and the ZIP writer beside in-process peers on the same bytes in memory, at 1x, 10x and
-// 100x input, ours and the peer in turns at each size:
+// 100x input, ours and the peer three times each in a random order, the fastest run of each kept:
 //   MD5 of 2.56, 25.6 and 256 MiB: ours vs OpenSSL's MD5;
 //   a package of 0.5, 5 and 50 MB (worksheet XML, shared strings, incompressible media)
 //   zipped into memory: ours vs zlib's raw deflate of each entry at the same level (6) with
@@ -162,25 +162,29 @@ int main(int argc, char **argv)
 {
     const int64_t md5Sizes[] = {256 * kMiB / 100, 256 * kMiB / 10, 256 * kMiB};
     const int64_t zipSizes[] = {500'000, 5'000'000, 50'000'000};
+    // Each side three times at each size, all runs in a random order; the fastest of each counts.
+    constexpr int kRepeats = 3;
+    const auto add = [&](const char *Name, void (*Fn)(benchmark::State &), int64_t n) {
+        benchmark::RegisterBenchmark(Name, Fn)->Arg(n)->Repetitions(kRepeats)->Unit(benchmark::kMillisecond);
+    };
     for (int64_t n : md5Sizes) {
-        benchmark::RegisterBenchmark("BM_MD5_Ours", BM_MD5_Ours)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_MD5_OpenSSL", BM_MD5_OpenSSL)->Arg(n)->Unit(benchmark::kMillisecond);
+        add("BM_MD5_Ours", BM_MD5_Ours, n);
+        add("BM_MD5_OpenSSL", BM_MD5_OpenSSL, n);
     }
     for (int64_t n : zipSizes) {
-        benchmark::RegisterBenchmark("BM_Zip_Ours", BM_Zip_Ours)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_Zip_Zlib", BM_Zip_Zlib)->Arg(n)->Unit(benchmark::kMillisecond);
+        add("BM_Zip_Ours", BM_Zip_Ours, n);
+        add("BM_Zip_Zlib", BM_Zip_Zlib, n);
     }
-    benchmark::Initialize(&argc, argv);
-    benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchsupport::FastestRunReporter reporter;
+    benchsupport::runInterleaved(argc, argv, reporter);
     std::printf("\n");   // past the console reporter's last colour code
     auto pair = [&](const char *What, const char *Ours, const char *Peer, int64_t n) {
-        const auto o = reporter.times.find(std::string(Ours) + "/" + std::to_string(n));
-        const auto p = reporter.times.find(std::string(Peer) + "/" + std::to_string(n));
-        if (o == reporter.times.end() || p == reporter.times.end())
+        const std::string arg = std::to_string(n);
+        const double o = reporter.Fastest(Ours, arg.c_str(), kRepeats);
+        const double p = reporter.Fastest(Peer, arg.c_str(), kRepeats);
+        if (o <= 0 || p <= 0)
             return false;
-        std::printf("%s %10lld bytes: ours %9.3f ms, peer %9.3f ms, ours/peer %.2f", What, (long long)n, o->second,
-                    p->second, o->second / p->second);
+        std::printf("%s %10lld bytes: ours %9.3f ms, peer %9.3f ms, ours/peer %.2f", What, (long long)n, o, p, o / p);
         return true;
     };
     for (int64_t n : md5Sizes)

@@ -2,9 +2,10 @@
 // them numbers under a number format, a few styles, repeated texts), fed as the export
 // driver feeds them: 1,000 to 100,000 cells, written to a file. Beside it, in the same run,
 // the C spreadsheet writer library writes the same values with the same styles to a file
-// (synced to the disk, as ours is). Milliseconds per page are printed, and for the last run of
-// ours the time and heap blocks (malloc, Qt's buffers included) of the grid and of the
-// writing of the sheet, the package parts and the ZIP.
+// (synced to the disk, as ours is). Each side runs five times at each size, all runs in a
+// random order; the fastest of each is printed with the ratio, the file sizes and the growth
+// of ours per cell, and for the last run of ours the time and heap blocks (malloc, Qt's
+// buffers included) of the grid and of the writing of the sheet, the package parts and the ZIP.
 #include "bench/support/allocationcount.h"
 #include "bench/support/ratioreporter.h"
 #include "export/xlsx/xlsxexport.h"
@@ -27,6 +28,7 @@
 #include <xlsxwriter.h>
 #endif
 #include <cstdio>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -68,9 +70,18 @@ struct Page {
     }
 };
 
-// Heap blocks of the last run of ours, for the summary: while the grid is built (Start and the
+// Heap blocks of the last run of ours at the largest size, for the summary: while the grid is built (Start and the
 // pages) and while the sheet, the package parts and the ZIP are written (Finish).
-long gGridAllocations = 0, gFinishAllocations = 0, gCells = 0;
+long gGridAllocations = 0, gFinishAllocations = 0, gCells = 0, gFaults = 0;
+
+// Pages of memory the process touched for the first time (or again, after the C library gave
+// them back to the system): in a virtual machine each costs microseconds.
+long MinorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
 double gGridMs = 0, gFinishMs = 0;
 // File sizes at 200 pages, to show that both write the same amount.
 std::map<std::string, qint64> gBytes;
@@ -85,6 +96,7 @@ void BM_XlsxExport(benchmark::State &state)
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
+        const long faultsBefore = MinorFaults();
         const long before = benchsupport::heapAllocations();
         f->Start();
         for (int i = 0; i < state.range(0); ++i) {
@@ -95,12 +107,19 @@ void BM_XlsxExport(benchmark::State &state)
             f->FinishPage(&p.page, i);
         }
         const long grid = benchsupport::heapAllocations();
-        gGridMs = double(clock.nsecsElapsed()) / 1e6;
+        const double gridMs = double(clock.nsecsElapsed()) / 1e6;
         f->Finish();
-        gFinishMs = double(clock.nsecsElapsed()) / 1e6 - gGridMs;
-        gGridAllocations = grid - before;
-        gFinishAllocations = benchsupport::heapAllocations() - grid;
-        gCells = long(p.memos.size()) * state.range(0);
+        const double finishMs = double(clock.nsecsElapsed()) / 1e6 - gridMs;
+        // Kept for the largest size, whichever of the runs in random order comes last.
+        const long cells = long(p.memos.size()) * state.range(0);
+        if (cells >= gCells) {
+            gGridMs = gridMs;
+            gFinishMs = finishMs;
+            gGridAllocations = grid - before;
+            gFinishAllocations = benchsupport::heapAllocations() - grid;
+            gFaults = MinorFaults() - faultsBefore;
+            gCells = cells;
+        }
     }
     state.counters["cells/s"] = benchmark::Counter(double(p.memos.size()) * double(state.range(0)),
                                                    benchmark::Counter::kIsIterationInvariantRate);
@@ -175,51 +194,48 @@ int main(int argc, char **argv)
     kvlRegisterMemoClasses();
     kvlRegisterBandClasses();
     kvlRegisterPageClasses();
-    // Ours and the peer in turns, size by size, both warmed up before they are timed: a run of
-    // one iteration would time ours with its memory touched for the first time against a peer
-    // timed over many runs.
+    // Ours and the peer repeated in a random order, the fastest repeat of each kept: a busy
+    // moment of the shared machine falls on either side, and a first run that touches its
+    // memory for the first time does not count.
+    constexpr int kRepeats = 5;
     for (int n : {2, 20, 200}) {
         benchmark::RegisterBenchmark("BM_XlsxExport", BM_XlsxExport)
             ->Arg(n)
-            ->MinWarmUpTime(0.5)
+            ->Repetitions(kRepeats)
             ->Unit(benchmark::kMillisecond);
 #ifdef LIRRA_BENCH_XLSXWRITER
         benchmark::RegisterBenchmark("BM_LibXlsxWriter", BM_LibXlsxWriter)
             ->Arg(n)
-            ->MinWarmUpTime(0.5)
+            ->Repetitions(kRepeats)
             ->Unit(benchmark::kMillisecond);
 #endif
     }
-    benchmark::Initialize(&argc, argv);
-    benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchsupport::FastestRunReporter reporter;
+    benchsupport::runInterleaved(argc, argv, reporter);
     std::printf("\n");   // past the console reporter's last colour code
+    double perCell1 = 0;
     for (const char *n : {"2", "20", "200"}) {
-        // A run's name is the benchmark's, its argument and its options ("/min_warmup_time:...").
-        const auto run = [&](const std::string &Name) {
-            for (auto it = reporter.times.begin(); it != reporter.times.end(); ++it)
-                if (it->first == Name || it->first.rfind(Name + "/", 0) == 0)
-                    return it;
-            return reporter.times.end();
-        };
-        const auto ours = run(std::string("BM_XlsxExport/") + n);
-        const auto peer = run(std::string("BM_LibXlsxWriter/") + n);
-        if (ours == reporter.times.end())
+        const double ours = reporter.Fastest("BM_XlsxExport", n, kRepeats);
+        const double peer = reporter.Fastest("BM_LibXlsxWriter", n, kRepeats);
+        if (ours <= 0)
             continue;
-        std::printf("%4s pages (%6d cells): ours %.3f ms/page", n, std::atoi(n) * kRows * kColumns,
-                    ours->second / std::atof(n));
-        if (peer != reporter.times.end())
-            std::printf(", peer %.3f ms/page, ours/peer %.2f", peer->second / std::atof(n), ours->second / peer->second);
+        const int cells = std::atoi(n) * kRows * kColumns;
+        // Growth: time per cell against that of the smallest size (1.00 is linear).
+        const double perCell = ours / cells;
+        if (perCell1 == 0)
+            perCell1 = perCell;
+        std::printf("%6d cells: ours %8.3f ms", cells, ours);
+        if (peer > 0)
+            std::printf(", peer %8.3f ms, ours/peer %.2f", peer, ours / peer);
         const double oursBytes = double(gBytes[std::string("ours/") + n]);
         const double peerBytes = double(gBytes[std::string("peer/") + n]);
-        std::printf("; file bytes ours %.0f, peer %.0f, ours/peer %.2f", oursBytes, peerBytes,
-                    peerBytes > 0 ? oursBytes / peerBytes : 0);
-        std::printf("\n");
+        std::printf("; bytes ours %.0f, peer %.0f, ours/peer %.2f; time per cell x%.2f of the smallest\n",
+                    oursBytes, peerBytes, peerBytes > 0 ? oursBytes / peerBytes : 0, perCell / perCell1);
     }
     if (gCells > 0)
-        std::printf("last run of ours (%ld cells): grid %.1f ms, %.3f heap blocks per cell; sheet, parts and ZIP "
-                    "%.1f ms, %.3f heap blocks per cell\n",
+        std::printf("a run of ours at %ld cells: grid %.1f ms, %.3f heap blocks per cell; sheet, parts and ZIP "
+                    "%.1f ms, %.3f heap blocks per cell; %ld pages faulted in\n",
                     gCells, gGridMs, double(gGridAllocations) / double(gCells), gFinishMs,
-                    double(gFinishAllocations) / double(gCells));
+                    double(gFinishAllocations) / double(gCells), gFaults);
     return 0;
 }

@@ -19,6 +19,18 @@ public:
     void Pack(const char *Data, qsizetype Size, QByteArray &Out);
     void Pack(const QByteArray &Data, QByteArray &Out) { Pack(Data.constData(), Data.size(), Out); }
 
+    // The same in pieces: Begin, then Push as the bytes come, then End. Out grows by the packed
+    // bytes (it is not emptied first), so that the caller keeps one buffer; Crc becomes the
+    // CRC-32 and Size the count of the bytes pushed. The packed bytes equal Pack's of all of them.
+    void Begin();
+    void Push(const char *Data, qsizetype Size, QByteArray &Out);
+    void End(QByteArray &Out);
+    uint32_t Crc() const { return FCrc; }
+    int64_t Size() const { return FSize; }
+
 private:
+    void Run(int Flush, QByteArray &Out);
     z_stream FZ{};
+    uint32_t FCrc = 0;
+    int64_t FSize = 0;
 };

@@ -12,10 +12,12 @@
 #include "report/views/picturecache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -117,13 +119,24 @@ size_t TkvlIEMStyle::Hash() const
 {
     size_t h = 0;
     const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    // The bits of a double, with -0 as 0 (equal values hash alike); the library's hash of a
+    // double goes through a byte-wise hash function, which showed in exports of many cells.
+    const auto real = [](double d) { return d == 0 ? size_t(0) : size_t(std::bit_cast<uint64_t>(d)); };
+    // Texts of styles are short names and codes: their length and three of their characters
+    // tell most apart at a fraction of a full string hash; SameAs settles the rest.
+    const auto text = [](const QString &t) {
+        const qsizetype n = t.size();
+        return n == 0 ? size_t(0)
+                      : size_t(n) ^ size_t(t[0].unicode()) << 16 ^ size_t(t[n / 2].unicode()) << 32 ^
+                            size_t(t[n - 1].unicode()) << 48;
+    };
     const auto line = [&](const TkvlFrameLine &l) {
-        mix(std::hash<double>()(l.Width()));
+        mix(real(l.Width()));
         mix(size_t(l.Color()));
         mix(size_t(l.Style()));
     };
     mix(size_t(Font.Size()));
-    mix(qHash(Font.Name()));
+    mix(text(Font.Name()));
     mix(size_t(Font.Color()));
     mix(size_t(Font.Style()));
     mix(size_t(HAlign) | size_t(VAlign) << 8 | size_t(FrameTyp) << 16 | size_t(BrushStyle) << 24);
@@ -133,16 +146,63 @@ size_t TkvlIEMStyle::Hash() const
     line(BottomLine);
     mix(size_t(uint32_t(Color)));
     mix(size_t(DisplayFormat.Kind));
-    mix(qHash(DisplayFormat.DecimalSeparator));
-    mix(qHash(DisplayFormat.FormatStr));
+    mix(text(DisplayFormat.DecimalSeparator));
+    mix(text(DisplayFormat.FormatStr));
     for (double d : {LineSpacing, GapX, GapY, ParagraphGap, CharSpacing})
-        mix(std::hash<double>()(d));
+        mix(real(d));
     mix(size_t(Charset) | size_t(WordBreak) << 16 | size_t(WordWrap) << 17);
     mix(size_t(Rotation));
     return h;
 }
 
 // ---------------------------------------------------------------- objects
+
+TkvlIEMLines &TkvlIEMLines::operator=(const TkvlIEMLines &Other)
+{
+    if (this != &Other) {
+        FOne = Other.FOne;
+        FMore = Other.FMore ? std::make_unique<QStringList>(*Other.FMore) : nullptr;
+        FCount = Other.FCount;
+    }
+    return *this;
+}
+
+TkvlIEMLines &TkvlIEMLines::operator=(const QStringList &Lines)
+{
+    clear();
+    if (Lines.size() == 1) {
+        FOne = Lines.constFirst();
+        FCount = 1;
+    } else if (Lines.size() > 1) {
+        FMore = std::make_unique<QStringList>(Lines);
+    }
+    return *this;
+}
+
+void TkvlIEMLines::append(const QString &Line)
+{
+    if (FMore) {
+        FMore->append(Line);
+    } else if (FCount == 0) {
+        FOne = Line;
+        FCount = 1;
+    } else {
+        FMore = std::make_unique<QStringList>(QStringList{std::exchange(FOne, QString()), Line});
+        FCount = 0;
+    }
+}
+
+void TkvlIEMLines::clear()
+{
+    FOne.clear();
+    FMore.reset();
+    FCount = 0;
+}
+
+bool TkvlIEMLines::operator==(const QStringList &Other) const
+{
+    return std::equal(begin(), end(), Other.begin(), Other.end());
+}
 
 TkvlIEMObject::TkvlIEMObject(TkvlPictureCache *Store) : FStore(Store) {}
 TkvlIEMObject::~TkvlIEMObject() = default;
@@ -222,8 +282,10 @@ void TkvlIEMatrix::Clear()
     FObjectBlocks.clear();
     FStyles.clear();
     FStyleIndex.clear();
+    FStyleHits.fill(StyleHit());
     FXPos.clear();
     FYPos.clear();
+    FXPosHint = FYPosHint = 0;
     FPages.clear();
     FFontList.clear();
     FMatrix.clear();
@@ -233,14 +295,27 @@ void TkvlIEMatrix::Clear()
     FPictureCache->Clear();
 }
 
-void TkvlIEMatrix::AddPos(std::vector<double> &List, double Value)
+void TkvlIEMatrix::AddPos(std::vector<double> &List, double Value, size_t *Hint)
 {
     const size_t n = List.size();
     const size_t stop = n > 100 ? n - 100 : 0;
+    // Where the last equal value was found, and the entry after it, are looked at first: the
+    // edges of the objects of a row repeat those of the row before.
+    if (Hint)
+        for (size_t i : {*Hint, *Hint + 1})
+            if (i >= stop && i < n && List[i] == Value) {
+                *Hint = i;
+                return;
+            }
     for (size_t i = n; i > stop; --i)
-        if (List[i - 1] == Value)
+        if (List[i - 1] == Value) {
+            if (Hint)
+                *Hint = i - 1;
             return;
+        }
     List.push_back(Value);
+    if (Hint)
+        *Hint = n;
 }
 
 // Found by hash: a report of many styles would otherwise compare each object with all of them.
@@ -257,12 +332,19 @@ int TkvlIEMatrix::FindStyle(const TkvlIEMStyle &Style, size_t Hash) const
 int TkvlIEMatrix::AddStyleCopy(const TkvlIEMStyle &Style)
 {
     const size_t hash = Style.Hash();
-    const int found = FindStyle(Style, hash);
-    if (found >= 0)
-        return found;
-    auto kept = std::make_unique<TkvlIEMStyle>();
-    kept->Assign(Style);
-    return KeepStyle(std::move(kept), hash);
+    // Kept styles never change, so a style found once stays the answer for its equals: the
+    // few styles of a report's rows are found here without a search of the index.
+    StyleHit &hit = FStyleHits[hash % FStyleHits.size()];
+    if (hit.Index >= 0 && hit.Hash == hash && FStyles[size_t(hit.Index)]->SameAs(Style))
+        return hit.Index;
+    int found = FindStyle(Style, hash);
+    if (found < 0) {
+        auto kept = std::make_unique<TkvlIEMStyle>();
+        kept->Assign(Style);
+        found = KeepStyle(std::move(kept), hash);
+    }
+    hit = {hash, found};
+    return found;
 }
 
 TkvlIEMStyle &TkvlIEMatrix::ScratchStyle()
@@ -306,9 +388,9 @@ int TkvlIEMatrix::AddStyle(TkvlView *Obj)
     // Built in a kept style and copied only when it is new: most objects share a style, and a
     // style of their own per object would cost a handful of heap blocks each.
     TkvlIEMStyle *S = &ScratchStyle();
-    S->Assign(*FBlankStyle);
     const TkvlFrame &F = *Obj->Frame();
     if (auto *m = AsMemo(Obj, BrushAsBitmap)) {
+        // Every field is set here, so the scratch style needs no reset first.
         const TkvlHighlight *h = m->Highlights()->Count() > 0 ? m->Highlight() : nullptr;
         if (h && h->Active) {
             S->Font.Assign(h->Font());
@@ -333,12 +415,14 @@ int TkvlIEMatrix::AddStyle(TkvlView *Obj)
         LinesFromFrame(*S, F);
         S->BrushStyle = m->FillType() == ftBrush ? m->BrushStyle() : bsClear;
     } else if (IsLine(Obj)) {
+        S->Assign(*FBlankStyle);
         S->Color = Obj->Color();
         S->FrameTyp = Obj->Width() == 0 ? kvlFrameBit(ftLeft) : kvlFrameBit(ftTop);
         LinesFromFrame(*S, F);
         S->Font.SetName(QStringLiteral("Arial"));
         S->Font.SetSize(1);
     } else {
+        S->Assign(*FBlankStyle);
         S->Font.Assign(Obj->Font());
         S->Color = Obj->Color();
         LinesFromFrame(*S, F);
@@ -510,7 +594,7 @@ void TkvlIEMatrix::AddObject(TkvlView *Obj)
             O->Memo = t.isEmpty() ? QStringList() : t.split(QStringLiteral("\r\n"));
         } else {
             for (int i = 0; i < m->Memo().Count(); ++i)
-                O->Memo.append(m->Memo().Get(i));
+                O->Memo.append(m->Memo().At(i));
         }
         if (!DeleteHTMLTags)
             O->HTMLTags = m->AllowHTMLTags;
@@ -538,10 +622,10 @@ void TkvlIEMatrix::AddObject(TkvlView *Obj)
 
     FMaxHeight = std::max(FMaxHeight, O->Top + O->Height);
     FMaxWidth = std::max(FMaxWidth, O->Left + O->Width);
-    AddPos(FXPos, O->Left);
-    AddPos(FXPos, O->Left + O->Width);
-    AddPos(FYPos, O->Top);
-    AddPos(FYPos, O->Top + O->Height);
+    AddPos(FXPos, O->Left, &FXPosHint);
+    AddPos(FXPos, O->Left + O->Width, &FXPosHint);
+    AddPos(FYPos, O->Top, &FYPosHint);
+    AddPos(FYPos, O->Top + O->Height, &FYPosHint);
     TkvlIEMObjectList rec;
     rec.Obj = O;
     FObjects.push_back(rec);
@@ -591,7 +675,9 @@ TkvlIEMObject *TkvlIEMatrix::GetObject(int x, int y)
 
 void TkvlIEMatrix::GetObjectPos(int ObjIndex, int &x, int &y, int &dx, int &dy) const
 {
-    const TkvlIEMObjectList &r = FObjects.at(size_t(ObjIndex));
+    if (ObjIndex < 0 || ObjIndex >= ObjectsCount())
+        throw std::out_of_range("grid object index out of range");
+    const TkvlIEMObjectList &r = FObjects[size_t(ObjIndex)];
     x = r.x;
     y = r.y;
     dx = r.dx;

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,33 @@ public:
     TkvlFormat DisplayFormat{nullptr};
 };
 
+// The lines of a text object. Most cells hold one line: it is kept in place, so that a grid of
+// many cells takes no heap block per cell (the line shares the view's own string).
+class TkvlIEMLines {
+public:
+    TkvlIEMLines() = default;
+    TkvlIEMLines(const TkvlIEMLines &Other) { *this = Other; }
+    TkvlIEMLines &operator=(const TkvlIEMLines &Other);
+    TkvlIEMLines &operator=(const QStringList &Lines);
+
+    qsizetype size() const { return FMore ? FMore->size() : FCount; }
+    bool isEmpty() const { return size() == 0; }
+    const QString *begin() const { return FMore ? FMore->constData() : &FOne; }
+    const QString *end() const { return begin() + size(); }
+    QString *begin() { return FMore ? FMore->data() : &FOne; }
+    QString *end() { return begin() + size(); }
+    const QString &operator[](qsizetype i) const { return begin()[i]; }
+    const QString &constFirst() const { return *begin(); }
+    void append(const QString &Line);
+    void clear();
+    bool operator==(const QStringList &Other) const;
+
+private:
+    QString FOne;                          // the line while there is at most one
+    std::unique_ptr<QStringList> FMore;    // all lines once there are two or more
+    int FCount = 0;                        // 0 or 1 while there is no list
+};
+
 // One grid object: text (one entry per line) or a picture kept in the grid's picture store.
 class TkvlIEMObject {
 public:
@@ -60,14 +88,15 @@ public:
     TkvlIEMObject(const TkvlIEMObject &) = delete;
     TkvlIEMObject &operator=(const TkvlIEMObject &) = delete;
 
-    QStringList Memo;
-    int StyleIndex = -1;
+    // Ordered for a small object: a grid holds one per cell.
+    TkvlIEMLines Memo;
     TkvlIEMStyle *Style = nullptr;  // not owned
-    bool IsText = true;
     double Left = 0, Top = 0, Width = 0, Height = 0;
-    int Counter = 0;  // free for the filters: 1 once written
-    bool HTMLTags = false;
     double LineSpacing = 0;
+    int StyleIndex = -1;
+    int Counter = 0;  // free for the filters: 1 once written
+    bool IsText = true;
+    bool HTMLTags = false;
 
     // The bitmap, loaded from the store when the stored picture is one (empty on failure).
     TBitmap *GetImage();
@@ -83,8 +112,8 @@ private:
     TkvlPictureCache *FStore;
     std::unique_ptr<TBitmap> FImage;
     std::unique_ptr<TMetafile> FMetafile;
-    bool FIsMetaFile = true;
     int FImageIndex = -1;
+    bool FIsMetaFile = true;
 };
 
 // Placement of one object: its top-left cell and its size in cells.
@@ -175,7 +204,8 @@ public:
 
 private:
     struct Impl;
-    void AddPos(std::vector<double> &List, double Value);
+    // Appends Value unless one of the last 100 entries equals it; Hint keeps where it was.
+    void AddPos(std::vector<double> &List, double Value, size_t *Hint = nullptr);
     int AddStyle(TkvlView *Obj);
     int FindStyle(const TkvlIEMStyle &Style, size_t Hash) const;  // -1 when no style is the same
     int KeepStyle(std::unique_ptr<TkvlIEMStyle> Style, size_t Hash);
@@ -199,13 +229,44 @@ private:
     void OptimizeFrames();
     void RestyleObject(TkvlIEMObject &O, const TkvlIEMStyle &From, TkvlFrameTyp Frame);
 
+    // Placement records in blocks of a fixed size, so that a grid of many objects neither
+    // copies them into ever larger arrays nor takes a larger block of fresh memory each time.
+    class Records {
+    public:
+        size_t size() const { return FSize; }
+        TkvlIEMObjectList &operator[](size_t i) { return FBlocks[i / kBlock][i % kBlock]; }
+        const TkvlIEMObjectList &operator[](size_t i) const { return FBlocks[i / kBlock][i % kBlock]; }
+        void push_back(const TkvlIEMObjectList &Record)
+        {
+            if (FSize == FBlocks.size() * kBlock)
+                FBlocks.push_back(std::make_unique<TkvlIEMObjectList[]>(kBlock));
+            (*this)[FSize++] = Record;
+        }
+        void clear()
+        {
+            FBlocks.clear();
+            FSize = 0;
+        }
+
+    private:
+        static constexpr size_t kBlock = 2048;
+        std::vector<std::unique_ptr<TkvlIEMObjectList[]>> FBlocks;
+        size_t FSize = 0;
+    };
+
     struct ObjectBlock;
-    std::vector<TkvlIEMObjectList> FObjects;
+    Records FObjects;
     std::vector<std::unique_ptr<ObjectBlock>> FObjectBlocks;
     std::vector<std::unique_ptr<TkvlIEMStyle>> FStyles;
     std::unordered_multimap<size_t, int> FStyleIndex;   // style hash to index in FStyles
+    struct StyleHit {
+        size_t Hash = 0;
+        int Index = -1;
+    };
+    std::array<StyleHit, 16> FStyleHits;   // styles found lately, by their hash
     std::unique_ptr<TkvlIEMStyle> FBlankStyle, FScratchStyle;  // AddStyle's work space
     std::vector<double> FXPos, FYPos;
+    size_t FXPosHint = 0, FYPosHint = 0;
     std::vector<TkvlIEMPage> FPages;
     std::vector<int> FMatrix;
     std::vector<std::pair<QString, int>> FFontList;

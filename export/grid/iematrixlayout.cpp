@@ -65,10 +65,23 @@ void TkvlIEMatrix::OrderByCells()
     OrderPosArray(FXPos, MaxCellWidth);
     OrderPosArray(FYPos, MaxCellHeight);
     // First position at or above v, and the number of steps from there until a position at or
-    // beyond v + size (or the last one) is reached.
-    auto place = [](const std::vector<double> &List, double v, double size, int &at, int &span) {
-        const auto it = std::lower_bound(List.begin(), List.end(), v);
-        const int i = int(it - List.begin());
+    // beyond v + size (or the last one) is reached. Objects come row by row, so the answer is
+    // most often where the object before started or ended (Hint): both are tried before a
+    // search of the whole list.
+    struct Hint {
+        size_t start = 0, end = 0;
+    };
+    auto place = [](const std::vector<double> &List, double v, double size, int &at, int &span, Hint &Last) {
+        const auto isFirstAtOrAbove = [&](size_t i) {
+            return i < List.size() && List[i] >= v && (i == 0 || List[i - 1] < v);
+        };
+        size_t found = Last.start;
+        if (!isFirstAtOrAbove(found)) {
+            found = Last.end;
+            if (!isFirstAtOrAbove(found))
+                found = size_t(std::lower_bound(List.begin(), List.end(), v) - List.begin());
+        }
+        const int i = int(found);
         if (i >= int(List.size()))
             return;
         at = i;
@@ -80,10 +93,13 @@ void TkvlIEMatrix::OrderByCells()
             ++span;
             reached = List[size_t(j)];
         }
+        Last = {size_t(i), size_t(j)};
     };
-    for (TkvlIEMObjectList &r : FObjects) {
-        place(FXPos, r.Obj->Left, r.Obj->Width, r.x, r.dx);
-        place(FYPos, r.Obj->Top, r.Obj->Height, r.y, r.dy);
+    Hint hintX, hintY;
+    for (size_t k = 0; k < FObjects.size(); ++k) {
+        TkvlIEMObjectList &r = FObjects[k];
+        place(FXPos, r.Obj->Left, r.Obj->Width, r.x, r.dx, hintX);
+        place(FYPos, r.Obj->Top, r.Obj->Height, r.y, r.dy, hintY);
     }
 }
 

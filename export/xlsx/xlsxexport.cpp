@@ -202,11 +202,15 @@ void TkvlXLSXExport::Finish()
             // The XML parts come from memory, the pictures from the package folder.
             TkvlZipArchive zip;
             zip.RootFolder = FBook->Folder();
-            for (const auto &[name, bytes] : FBook->Parts())
-                zip.AddData(name, bytes);
+            for (const auto &[name, part] : FBook->Parts()) {
+                if (part.Packed)
+                    zip.AddPacked(name, part.Bytes, part.Crc, part.Size);
+                else
+                    zip.AddData(name, part.Bytes);
+            }
             if (!FBook->Folder().isEmpty())
                 zip.AddDir(FBook->Folder());
-            zip.SaveToStream(*FOutput.Stream());
+            zip.SaveToStream(*FOutput.Stream(), &FBook->Deflater());
             if (zip.Errors().Count() > 0)
                 Fail(zip.Errors()[0]);
         } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "export/xlsx/xlsxworkbook.h"
 
+#include "export/common/deflater.h"
 #include "export/grid/iematrix.h"
 #include "export/xlsx/xlsxoffice.h"
 #include "platform/gfx/graphic.h"
@@ -100,11 +101,14 @@ int TkvlXLSXWorkbook::Table::Add(const QString &S)
 }
 
 TkvlXLSXWorkbook::TkvlXLSXWorkbook(const QString &TempDir, TkvlPictureType PictureType)
-    : FTempDir(TempDir), FPictureType(PictureType)
+    : FTempDir(TempDir), FDeflater(std::make_unique<TkvlDeflater>(Z_DEFAULT_COMPRESSION, TkvlDeflater::Raw)),
+      FPictureType(PictureType)
 {
 }
 
-void TkvlXLSXWorkbook::WritePart(const QString &Name, const QByteArray &Bytes) { FParts[Name] = Bytes; }
+TkvlXLSXWorkbook::~TkvlXLSXWorkbook() = default;
+
+void TkvlXLSXWorkbook::WritePart(const QString &Name, const QByteArray &Bytes) { FParts[Name] = {Bytes}; }
 
 void TkvlXLSXWorkbook::EnsureFixedStyles()
 {
@@ -246,8 +250,18 @@ void TkvlXLSXWorkbook::AddSheet(TkvlIEMatrix &G, const TkvlXLSXSheetRange &R)
         xf[size_t(s)] = CellXf(st, numFmt);
     }
 
-    QByteArray out;
-    out.reserve(hasObjects ? 64 * (L - F + 1) * std::max(1, G.Width()) : 1024);
+    // The XML goes to the deflater in pieces of about this size: a sheet of many cells is
+    // never held whole, and the buffer stays in the processor's cache.
+    constexpr qsizetype kPiece = 1 << 16;
+    QByteArray out, packed;
+    out.reserve(kPiece + 4096);
+    FDeflater->Begin();
+    const auto pushIfFull = [&] {
+        if (out.size() >= kPiece) {
+            FDeflater->Push(out.constData(), out.size(), packed);
+            out.resize(0);
+        }
+    };
     out += kDecl;
     out += "<worksheet xmlns=\"";
     out += kMainNs;
@@ -359,6 +373,7 @@ void TkvlXLSXWorkbook::AddSheet(TkvlIEMatrix &G, const TkvlXLSXSheetRange &R)
                 }
             }
             out += "</row>";
+            pushIfFull();
         }
     }
     out += "</sheetData>";
@@ -443,7 +458,9 @@ void TkvlXLSXWorkbook::AddSheet(TkvlIEMatrix &G, const TkvlXLSXSheetRange &R)
         out += "<drawing r:id=\"rId1\"/>";
     }
     out += "</worksheet>";
-    WritePart(QStringLiteral("xl/worksheets/sheet%1.xml").arg(N), out);
+    FDeflater->Push(out.constData(), out.size(), packed);
+    FDeflater->End(packed);
+    FParts[QStringLiteral("xl/worksheets/sheet%1.xml").arg(N)] = {packed, true, FDeflater->Crc(), FDeflater->Size()};
     FSheets.push_back(N);
 }
 

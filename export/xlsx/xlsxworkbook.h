@@ -11,10 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
+class TkvlDeflater;
 class TkvlIEMatrix;
 class TkvlIEMStyle;
 
@@ -33,6 +36,7 @@ public:
     // TempDir: where the package folder for the pictures is made, with the first picture
     // (empty for the system's temporary folder).
     TkvlXLSXWorkbook(const QString &TempDir, TkvlPictureType PictureType);
+    ~TkvlXLSXWorkbook();
     // The package folder, ending in '/'; empty while no picture was written.
     const QString &Folder() const { return FFolder; }
 
@@ -42,8 +46,18 @@ public:
     int SheetCount() const { return int(FSheets.size()); }
     // Writes the package-level parts; Author goes into the core properties.
     void Finish(const QString &Author);
+    // A part of the package: its XML, or for worksheets (written piece by piece while their
+    // cells are walked) its raw deflated bytes with the CRC-32 and size of the XML.
+    struct Part {
+        QByteArray Bytes;
+        bool Packed = false;
+        uint32_t Crc = 0;
+        int64_t Size = 0;
+    };
     // The XML parts written so far, by name within the package, in name order.
-    const std::map<QString, QByteArray> &Parts() const { return FParts; }
+    const std::map<QString, Part> &Parts() const { return FParts; }
+    // The stream that packed the worksheets, for the other parts.
+    TkvlDeflater &Deflater() { return *FDeflater; }
 
     // The shared-string index of a memo text (lines ending in CR LF).
     int AddString(const QString &S);
@@ -65,7 +79,8 @@ private:
     };
 
     QString FTempDir, FFolder;
-    std::map<QString, QByteArray> FParts;
+    std::map<QString, Part> FParts;
+    std::unique_ptr<TkvlDeflater> FDeflater;
     TkvlPictureType FPictureType;
     Table FFonts, FFills, FBorders, FCellXfs;
     Table FStrings;                   // escaped texts, in order; looked up in FStringIds

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 #include <zlib.h>
 #include <vector>
@@ -76,7 +77,15 @@ void TkvlZipArchive::AddFile(const QString &FileName)
         RootFolder = info.absolutePath() + u'/';
 }
 
-void TkvlZipArchive::AddData(const QString &Name, const QByteArray &Data) { FData.emplace_back(Name, Data); }
+void TkvlZipArchive::AddData(const QString &Name, const QByteArray &Data)
+{
+    FData.push_back({Name, Data, false, 0, Data.size()});
+}
+
+void TkvlZipArchive::AddPacked(const QString &Name, const QByteArray &Packed, uint32_t Crc, int64_t Size)
+{
+    FData.push_back({Name, Packed, true, Crc, Size});
+}
 
 void TkvlZipArchive::AddDir(const QString &DirName)
 {
@@ -100,7 +109,7 @@ void TkvlZipArchive::AddDir(const QString &DirName)
     }
 }
 
-void TkvlZipArchive::SaveToStream(TStream &Stream)
+void TkvlZipArchive::SaveToStream(TStream &Stream, TkvlDeflater *Deflater)
 {
     const int count = GetCount();
     if (count > 0xFFFF)
@@ -108,13 +117,19 @@ void TkvlZipArchive::SaveToStream(TStream &Stream)
 
     std::vector<Entry> entries;
     entries.reserve(size_t(count));
-    // One stream serves every entry of the archive.
-    TkvlDeflater deflater(Z_DEFAULT_COMPRESSION, TkvlDeflater::Raw);
-    QByteArray read, packed;  // kept from entry to entry
-    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    // One stream serves every entry of the archive; an entry's header and body go to the
+    // stream in one write from a buffer kept from entry to entry, and offsets are counted
+    // here rather than asked of the stream.
+    std::unique_ptr<TkvlDeflater> own;
+    if (!Deflater)
+        Deflater = (own = std::make_unique<TkvlDeflater>(Z_DEFAULT_COMPRESSION, TkvlDeflater::Raw)).get();
+    QByteArray read, packed, out;
+    int64_t offset = Stream.Position();
+    const uint32_t madeNow = DosDateTime(QDateTime::currentSecsSinceEpoch());
     for (int i = 0; i < count; ++i) {
         const bool inMemory = i < int(FData.size());
-        const QString &path = inMemory ? FData[size_t(i)].first : FFileList[i - int(FData.size())];
+        const MemoryEntry *memory = inMemory ? &FData[size_t(i)] : nullptr;
+        const QString &path = inMemory ? memory->Name : FFileList[i - int(FData.size())];
         QString name = path;
         if (!inMemory && !RootFolder.isEmpty()) {
             const qsizetype at = name.indexOf(RootFolder);
@@ -131,58 +146,64 @@ void TkvlZipArchive::SaveToStream(TStream &Stream)
             read.resize(qsizetype(size));
             file.ReadBuffer(read.data(), size);
         }
-        const QByteArray &data = inMemory ? FData[size_t(i)].second : read;
-        const int64_t size = data.size();
+        const QByteArray &data = inMemory ? memory->Bytes : read;
+        const bool packedAlready = inMemory && memory->Packed;
+        const int64_t size = packedAlready ? memory->Size : data.size();
         check32(size, "file", name);
         e.fields.FUnCompressedSize = uint32_t(size);
-        e.fields.FCrc32 = uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()),
-                                         uInt(size)));
-        const uint32_t dosTime = DosDateTime(inMemory ? now : modificationTime(path));
+        const auto *bytes = reinterpret_cast<const Bytef *>(data.constData());
+        e.fields.FCrc32 = packedAlready ? memory->Crc : uint32_t(crc32(crc32(0, nullptr, 0), bytes, uInt(size)));
+        const uint32_t dosTime = inMemory ? madeNow : DosDateTime(modificationTime(path));
         e.fields.FLastModFileDate = uint16_t(dosTime >> 16);
         e.fields.FLastModFileTime = uint16_t(dosTime & 0xFFFF);
 
         const char *body = data.constData();
-        int64_t bodySize = size;
-        if (size > kStoreLimit) {
-            deflater.Pack(data, packed);
+        int64_t bodySize = data.size();
+        if (packedAlready) {
+            e.fields.FCompressionMethod = 8;
+        } else if (size > kStoreLimit) {
+            Deflater->Pack(data, packed);
             body = packed.constData();
             bodySize = packed.size();
             e.fields.FCompressionMethod = 8;
         }
         check32(bodySize, "compressed file", name);
         e.fields.FCompressedSize = uint32_t(bodySize);
-
-        const int64_t offset = Stream.Position();
         check32(offset, "archive");
         e.offset = uint32_t(offset);
 
         TkvlZipLocalFileHeader header;
         header.F = e.fields;
         header.SetFileName(e.name);
-        header.SaveToStream(Stream);
-        Stream.WriteBuffer(body, bodySize);
+        out.resize(0);
+        header.AppendTo(out);
+        out.append(body, qsizetype(bodySize));
+        Stream.WriteBuffer(out.constData(), out.size());
+        offset += out.size();
         entries.push_back(std::move(e));
         if (OnProgress)
             OnProgress(this);
     }
 
-    const int64_t start = Stream.Position();
+    const int64_t start = offset;
     check32(start, "archive");
+    out.resize(0);
     for (const Entry &e : entries) {
         TkvlZipFileHeader header;
         header.F = e.fields;
         header.FRelativeOffsetLocalHeader = e.offset;
         header.SetFileName(e.name);
-        header.SaveToStream(Stream);
+        header.AppendTo(out);
     }
-    const int64_t end = Stream.Position();
+    const int64_t end = start + out.size();
     check32(end, "archive");
     TkvlZipCentralDirectory dir;
     dir.FTotalOfEntriesCentralDirOnDisk = uint16_t(count);
     dir.FTotalOfEntriesCentralDir = uint16_t(count);
     dir.FSizeOfCentralDir = uint32_t(end - start);
     dir.FOffsetStartingDiskDir = uint32_t(start);
-    dir.SaveToStream(Stream);
+    dir.AppendTo(out);
+    Stream.WriteBuffer(out.constData(), out.size());
 }
 
 void TkvlZipArchive::SaveToFile(const QString &FileName)

@@ -7,11 +7,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
-#include <utility>
 #include <vector>
 
 class TStream;
+class TkvlDeflater;
 
 // A value that the archive's fixed-size fields cannot hold: an entry or offset of 4 GiB or
 // more, more than 65,535 entries, a name longer than 65,535 bytes.
@@ -38,11 +39,16 @@ public:
     // Adds an entry made from bytes in memory, named Name within the archive ('/' between
     // folders). Such entries are written before the files, in the order they were added.
     void AddData(const QString &Name, const QByteArray &Data);
+    // The same for an entry deflated already (raw deflate, as TkvlDeflater's Raw format gives
+    // it) from Size bytes of CRC-32 Crc: written as it is.
+    void AddPacked(const QString &Name, const QByteArray &Packed, uint32_t Crc, int64_t Size);
     int GetCount() const { return FFileList.Count() + int(FData.size()); }
 
     // Writes the archive at the stream's position. Errors reading a file, or a value too
     // large for its field (EkvlZipError), leave what was written so far in the stream.
-    void SaveToStream(TStream &Stream);
+    // Deflater: a raw stream at the default level to pack with, kept by a caller that packs
+    // more (a new one when null).
+    void SaveToStream(TStream &Stream, TkvlDeflater *Deflater = nullptr);
     void SaveToFile(const QString &FileName);
 
     // The prefix cut from each file's path to make its entry name, with its trailing '/'.
@@ -57,5 +63,12 @@ public:
 private:
     TStringList FErrors;
     TStringList FFileList;
-    std::vector<std::pair<QString, QByteArray>> FData;
+    struct MemoryEntry {
+        QString Name;
+        QByteArray Bytes;
+        bool Packed = false;
+        uint32_t Crc = 0;
+        int64_t Size = 0;
+    };
+    std::vector<MemoryEntry> FData;
 };

@@ -1,7 +1,6 @@
 #include "export/zip/ziprecords.h"
 
 #include "export/zip/kvlzip.h"
-#include "platform/rtl/stream.h"
 
 #include <algorithm>
 #include <ctime>
@@ -10,10 +9,11 @@ namespace kvl::zip {
 
 namespace {
 
-// Little-endian field writer collecting one record before a single stream write.
+// Little-endian field writer appending one record to a buffer.
 class Record
 {
 public:
+    explicit Record(QByteArray &Out) : FBytes(Out) {}
     Record &u16(uint16_t v)
     {
         FBytes.append(char(v & 0xFF)).append(char(v >> 8));
@@ -35,10 +35,9 @@ public:
             .u32(f.FCompressedSize)
             .u32(f.FUnCompressedSize);
     }
-    void writeTo(TStream &Stream) const { Stream.WriteBuffer(FBytes.constData(), FBytes.size()); }
 
 private:
-    QByteArray FBytes;
+    QByteArray &FBytes;
 };
 
 uint16_t length16(const QByteArray &b, const char *what)
@@ -61,38 +60,38 @@ QByteArray slashes(QByteArray Name)
 void TkvlZipLocalFileHeader::SetFileName(const QByteArray &Name) { FFileName = slashes(Name); }
 void TkvlZipLocalFileHeader::SetExtraField(const QByteArray &Extra) { FExtraField = Extra; }
 
-void TkvlZipLocalFileHeader::SaveToStream(TStream &Stream) const
+void TkvlZipLocalFileHeader::AppendTo(QByteArray &Out) const
 {
-    Record r;
+    Record r(Out);
     r.u32(kSignature).u16(FVersion).fields(F);
     r.u16(length16(FFileName, "file name")).u16(length16(FExtraField, "extra field"));
-    r.bytes(FFileName).bytes(FExtraField).writeTo(Stream);
+    r.bytes(FFileName).bytes(FExtraField);
 }
 
 void TkvlZipFileHeader::SetFileName(const QByteArray &Name) { FFileName = slashes(Name); }
 void TkvlZipFileHeader::SetExtraField(const QByteArray &Extra) { FExtraField = Extra; }
 void TkvlZipFileHeader::SetFileComment(const QByteArray &Comment) { FFileComment = Comment; }
 
-void TkvlZipFileHeader::SaveToStream(TStream &Stream) const
+void TkvlZipFileHeader::AppendTo(QByteArray &Out) const
 {
-    Record r;
+    Record r(Out);
     r.u32(kSignature).u16(FVersionMadeBy).u16(FVersionNeeded).fields(F);
     r.u16(length16(FFileName, "file name"))
         .u16(length16(FExtraField, "extra field"))
         .u16(length16(FFileComment, "file comment"));
     r.u16(FDiskNumberStart).u16(FInternalFileAttribute).u32(FExternalFileAttribute).u32(FRelativeOffsetLocalHeader);
-    r.bytes(FFileName).bytes(FExtraField).bytes(FFileComment).writeTo(Stream);
+    r.bytes(FFileName).bytes(FExtraField).bytes(FFileComment);
 }
 
 void TkvlZipCentralDirectory::SetComment(const QByteArray &Comment) { FComment = Comment; }
 
-void TkvlZipCentralDirectory::SaveToStream(TStream &Stream) const
+void TkvlZipCentralDirectory::AppendTo(QByteArray &Out) const
 {
-    Record r;
+    Record r(Out);
     r.u32(kSignature).u16(FNumberOfTheDisk).u16(FNumberOfTheDiskStartCentralDir);
     r.u16(FTotalOfEntriesCentralDirOnDisk).u16(FTotalOfEntriesCentralDir);
     r.u32(FSizeOfCentralDir).u32(FOffsetStartingDiskDir).u16(length16(FComment, "archive comment"));
-    r.bytes(FComment).writeTo(Stream);
+    r.bytes(FComment);
 }
 
 uint32_t DosDateTime(int64_t UnixTime)

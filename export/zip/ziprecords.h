@@ -1,9 +1,8 @@
 #pragma once
 // The three records of a ZIP archive as written by TkvlZipArchive (all numbers little-endian).
+// Each appends itself to the writer's buffer, which goes to the stream in one write.
 #include <QByteArray>
 #include <cstdint>
-
-class TStream;
 
 namespace kvl::zip {
 
@@ -29,7 +28,7 @@ public:
     void SetFileName(const QByteArray &Name);
     void SetExtraField(const QByteArray &Extra);
     const QByteArray &FileName() const { return FFileName; }
-    void SaveToStream(TStream &Stream) const;
+    void AppendTo(QByteArray &Out) const;
 
 private:
     QByteArray FFileName;
@@ -51,7 +50,7 @@ public:
     void SetFileName(const QByteArray &Name);
     void SetExtraField(const QByteArray &Extra);
     void SetFileComment(const QByteArray &Comment);
-    void SaveToStream(TStream &Stream) const;
+    void AppendTo(QByteArray &Out) const;
 
 private:
     QByteArray FFileName;
@@ -71,7 +70,7 @@ public:
     uint32_t FOffsetStartingDiskDir = 0;
 
     void SetComment(const QByteArray &Comment);
-    void SaveToStream(TStream &Stream) const;
+    void AppendTo(QByteArray &Out) const;
 
 private:
     QByteArray FComment;

@@ -1,4 +1,5 @@
 // The ZIP package writer, checked with Python's zipfile and Info-ZIP's unzip.
+#include "export/common/deflater.h"
 #include "export/zip/kvlzip.h"
 #include "exporttestutil.h"
 #include "platform/rtl/stream.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -134,25 +136,43 @@ TEST_F(ZipFolder, PackageFolderPassesZipfileAndUnzip)
 
 TEST_F(ZipFolder, EntriesFromMemoryComeFirstAndPassLikeFiles)
 {
-    // The same package, three parts handed over as bytes, the rest packed from the folder.
+    // The same package, three parts handed over as bytes, two of them deflated already in
+    // uneven pieces (the worksheet compressible, the picture not), the rest packed from the folder.
     TMemoryStream out;
     TkvlZipArchive zip;
     zip.RootFolder = FRoot;
-    for (const char *name : {"xl/worksheets/sheet1.xml", "[Content_Types].xml", "_rels/.rels.xml"}) {
+    TkvlDeflater deflater(Z_DEFAULT_COMPRESSION, TkvlDeflater::Raw);
+    for (const char *name : {"xl/worksheets/sheet1.xml", "[Content_Types].xml", "xl/media/image1.png"}) {
         QFile f(FRoot + QLatin1String(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        zip.AddData(QLatin1String(name), f.readAll());
+        const QByteArray bytes = f.readAll();
+        if (bytes.size() <= 129) {
+            zip.AddData(QLatin1String(name), bytes);
+            continue;
+        }
+        QByteArray packed;
+        deflater.Begin();
+        qsizetype at = 0;
+        for (qsizetype piece : {1, 7, 65536 + 3, 1 << 20}) {
+            const qsizetype n = std::min(piece, bytes.size() - at);
+            deflater.Push(bytes.constData() + at, n, packed);
+            at += n;
+        }
+        deflater.Push(bytes.constData() + at, bytes.size() - at, packed);
+        deflater.End(packed);
+        EXPECT_EQ(deflater.Size(), bytes.size());
+        zip.AddPacked(QLatin1String(name), packed, deflater.Crc(), deflater.Size());
     }
+    zip.AddFile(FRoot + QStringLiteral("_rels/.rels.xml"));
     zip.AddFile(FRoot + QStringLiteral("docProps/empty.xml"));
-    zip.AddFile(FRoot + QStringLiteral("xl/media/image1.png"));
     EXPECT_EQ(zip.GetCount(), 5);
-    zip.SaveToStream(out);
+    zip.SaveToStream(out, &deflater);
     const QString archive = FDir.path() + QStringLiteral("/mixed.zip");
     WriteFile(archive, out.Bytes());
     EXPECT_EQ(Check(archive), QStringLiteral("ok"));
     const RunResult names = Python("import zipfile,sys\nprint(zipfile.ZipFile(sys.argv[1]).namelist())", {archive});
-    EXPECT_EQ(names.out.trimmed(), QByteArray("['xl/worksheets/sheet1.xml', '[Content_Types].xml', '_rels/.rels.xml', "
-                                              "'docProps/empty.xml', 'xl/media/image1.png']"));
+    EXPECT_EQ(names.out.trimmed(), QByteArray("['xl/worksheets/sheet1.xml', '[Content_Types].xml', "
+                                              "'xl/media/image1.png', '_rels/.rels.xml', 'docProps/empty.xml']"));
 }
 
 TEST_F(ZipFolder, SameFolderPacksToIdenticalArchives)

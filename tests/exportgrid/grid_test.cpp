@@ -71,6 +71,33 @@ TEST_F(Grid, StylesAreSharedUnlessACountedFieldDiffers)
     EXPECT_EQ(m.StylesCount(), 3);
 }
 
+TEST_F(Grid, StylesOfMemosAndLinesInTurnKeepNothingOfEachOther)
+{
+    // The styles are built one after another in the same place: a memo of a bold font with
+    // number format, gaps and a rotation, then a line, then the same memo again and a line again.
+    auto memo = [&](double T) {
+        TkvlMemoView *v = Memo(0, T, 50, 20, QStringLiteral("1"));
+        v->Font()->SetStyle(FontStyleBit(fsBold));
+        v->DisplayFormat()->Kind = fkNumeric;
+        v->DisplayFormat()->FormatStr = QStringLiteral("%2.2f");
+        v->GapX = 3;
+        v->SetRotation(90);
+        return v;
+    };
+    m.AddObject(memo(0));
+    m.AddObject(View<TkvlLineView>(0, 30, 50, 0));
+    m.AddObject(memo(40));
+    m.AddObject(View<TkvlLineView>(0, 70, 50, 0));
+    EXPECT_EQ(Obj(2)->StyleIndex, Obj(0)->StyleIndex);
+    EXPECT_EQ(Obj(3)->StyleIndex, Obj(1)->StyleIndex);
+    EXPECT_EQ(m.StylesCount(), 2);
+    const TkvlIEMStyle *line = Obj(1)->Style;
+    EXPECT_EQ(line->Font.Style(), 0);
+    EXPECT_EQ(line->DisplayFormat.Kind, TkvlIEMStyle().DisplayFormat.Kind);
+    EXPECT_EQ(line->GapX, 0);
+    EXPECT_EQ(line->Rotation, 0);
+}
+
 TEST_F(Grid, LinesBecomeFramedCellsOfAtLeastOnePixel)
 {
     struct Case {

@@ -190,6 +190,66 @@ TEST_F(Xlsx, CellsValuesTypesFormatsAndMergedRanges)
     EXPECT_EQ(up[QStringLiteral("rot")].toInt(), 180);
 }
 
+TEST_F(Xlsx, ASheetOfManyCellsKeepsEveryValueAndStyle)
+{
+    // Rows of ten memos, enough for a worksheet of several hundred kilobytes: numbers under a
+    // number format in every third column, a bold column, grey even rows, a framed last column.
+    constexpr int kRows = 400, kColumns = 10;
+    TkvlBand *b = pages.AddPage();
+    b->SetBounds(0, 0, 1000, kRows * 20);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            TkvlMemoView *m = NewMemo(b, c * 90, r * 20, 90, 20, QString());
+            if (c % 3 == 0) {
+                m->DisplayFormat()->Kind = fkNumeric;
+                m->DisplayFormat()->FormatStr = QStringLiteral("%2.2f");
+                m->DisplayFormat()->DecimalSeparator = QStringLiteral(".");
+                m->SetText(QStringLiteral("%1.%2").arg(r * 37 + c).arg(r % 100, 2, 10, QLatin1Char('0')));
+            } else {
+                m->SetText(QStringLiteral("Sala %1").arg((r + c) % 20));
+            }
+            if (c == 1)
+                m->Font()->SetStyle(FontStyleBit(fsBold));
+            if (r % 2 == 0)
+                m->SetColor(clSilver);
+            if (c == kColumns - 1)
+                m->Frame()->SetTyp(kvlFrameAll);
+        }
+    auto f = NewFilter(Path("many.xlsx"));
+    ASSERT_TRUE(RunExport(*f, pages));
+    const QJsonObject book = ReadBook(f->FileName);
+    const QJsonObject sheet = book[QStringLiteral("sheets")].toArray()[0].toObject();
+    const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
+    ASSERT_EQ(cells.size(), kRows * kColumns);
+    int wrong = 0;
+    for (int r = 0; r < kRows && wrong < 5; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const QString ref = QString(QLatin1Char(char('A' + c))) + QString::number(r + 1);
+            const QJsonObject cell = cells[ref].toObject();
+            const bool number = c % 3 == 0;
+            const QJsonValue value = number ? QJsonValue(r * 37 + c + (r % 100) / 100.0)
+                                            : QJsonValue(QStringLiteral("Sala %1").arg((r + c) % 20));
+            // Left, top, right, bottom; an edge shared with the framed cell above is drawn once.
+            const QJsonValue edge = c == kColumns - 1 ? QJsonValue(QStringLiteral("thin")) : QJsonValue();
+            const QJsonArray borders{edge, r == 0 ? edge : QJsonValue(), edge, edge};
+            const bool same = cell[QStringLiteral("value")] == value &&
+                              cell[QStringLiteral("type")].toString() == QLatin1String(number ? "n" : "s") &&
+                              cell[QStringLiteral("format")].toString() == QLatin1String(number ? "0.00" : "@") &&
+                              cell[QStringLiteral("bold")].toBool() == (c == 1) &&
+                              cell[QStringLiteral("font")].toString() == QLatin1String("Arial") &&
+                              cell[QStringLiteral("size")].toDouble() == 10 &&
+                              cell[QStringLiteral("fill")].toString().right(6).toUpper() ==
+                                  QLatin1String(r % 2 == 0 ? "C0C0C0" : "FFFFFF") &&
+                              cell[QStringLiteral("borders")].toArray() == borders;
+            if (!same && ++wrong <= 5)
+                ADD_FAILURE() << ref.toStdString() << ": "
+                              << QJsonDocument(cell).toJson(QJsonDocument::Compact).toStdString();
+        }
+    EXPECT_TRUE(book[QStringLiteral("testzip")].isNull());
+    // The worksheet is larger than one piece of the writer.
+    EXPECT_GT(book[QStringLiteral("sizes")].toObject()[QStringLiteral("xl/worksheets/sheet1.xml")].toInt(), 2 * 65536);
+}
+
 TEST_F(Xlsx, SheetModes)
 {
     for (int i = 0; i < 3; ++i) {
