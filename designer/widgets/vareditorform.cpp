@@ -418,6 +418,7 @@ void TkvlVarEditorForm::showEvent(QShowEvent *Event)
     if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
         split1 = ini->ReadInteger(kSection, QStringLiteral("Split1Pos"), split1);
         split2 = ini->ReadInteger(kSection, QStringLiteral("Split2Pos"), split2);
+        FSavedSplits = {split1, split2};
     }
     // The splitters get their real sizes first: sizes given to a splitter not laid out yet
     // are scaled when it is.
@@ -440,10 +441,13 @@ void TkvlVarEditorForm::done(int Result)
         if (FModified)
             FReport->Variables().Assign(FVariables.get());
     }
-    if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
-        ini->WriteInteger(kSection, QStringLiteral("Split1Pos"), FSplit1->sizes().value(1));
-        ini->WriteInteger(kSection, QStringLiteral("Split2Pos"), FSplit2->sizes().value(1));
-    }
+    // The settings file is opened again only when the panes were moved.
+    const QPoint splits(FSplit1->sizes().value(1), FSplit2->sizes().value(1));
+    if (splits != FSavedSplits)
+        if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
+            ini->WriteInteger(kSection, QStringLiteral("Split1Pos"), splits.x());
+            ini->WriteInteger(kSection, QStringLiteral("Split2Pos"), splits.y());
+        }
     const QPoint last = FDataTree->GetLastPosition();
     kvlVarEditorTreePosition() = {last.x(), last.y()};
     QDialog::done(Result);

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPoint>
 #include <memory>
 
 class QPlainTextEdit;
@@ -74,6 +75,7 @@ private:
     bool FIsInheritedReport;
     bool FUpdating = false;
     bool FModified = false;  // the copy differs from the report's dictionary
+    QPoint FSavedSplits{-1, -1};  // the panes' sizes as read from the settings file
     QIcon FCategoryIcon, FVariableIcon;
 
     std::unique_ptr<TkvlDataTreeForm> FDataTree;
