@@ -356,7 +356,8 @@ void TkvlDataTreeForm::ShowTab(int Index)
         if (FPanels[i])
             FPanels[i]->setVisible(i == Index);
     CheckMultiSelection();
-    if (!FCatalogue) {
+    // The script's catalogue only feeds the functions and classes tabs.
+    if (!FCatalogue && Index >= 2) {
         FCatalogue = std::make_unique<TqsXMLItem>();
         if (TqsScript *script = FReport->Script()) {
             script->AddRTTI();
