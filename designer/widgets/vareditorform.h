@@ -24,7 +24,8 @@ public:
     explicit TkvlVarEditorForm(TkvlReport *AReport, QWidget *Owner = nullptr);
     ~TkvlVarEditorForm() override;
 
-    TkvlVariables *Variables() const { return FVariables.get(); }
+    // The edited copy of the report's variables.
+    TkvlVariables *Variables() { return &Work(); }
 
     QTreeWidget *VarTree() const { return FTree; }
     TkvlDataTreeForm *DataTree() const { return FDataTree.get(); }
@@ -47,6 +48,8 @@ protected:
     void showEvent(QShowEvent *Event) override;
 
 private:
+    TkvlVariables &Work();
+    const TkvlVariables &Vars() const;
     void FillVariables();
     QTreeWidgetItem *NewNode(const QString &Name, bool Category) const;
     void UpdateItem0();
@@ -71,7 +74,7 @@ private:
     } FExprTarget;
 
     TkvlReport *FReport;
-    std::unique_ptr<TkvlVariables> FVariables;
+    std::unique_ptr<TkvlVariables> FVariables;  // made at the first change
     bool FIsInheritedReport;
     bool FUpdating = false;
     bool FModified = false;  // the copy differs from the report's dictionary
