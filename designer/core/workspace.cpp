@@ -609,27 +609,22 @@ void TkvlWorkspace::DrawBandCaption(TCanvas *Canvas, TkvlBand *B)
         if (FShowBandCaptions && L.Fits && !L.Strip.isEmpty()) {
             // The strip is opaque: its image, drawn once, stands for the fill and the texts.
             const QPoint origin = L.Strip.topLeft();
-            const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                                    .arg(L.Kind, L.Name, L.Right)
-                                    .arg(L.Strip.width())
-                                    .arg(L.Strip.height())
-                                    .arg(FScale, 0, 'g', 17)
-                                    .arg(L.RightX - origin.x())
-                                    .arg((L.ButtonX - origin.x()) * 1000 + L.ButtonY - origin.y())
-                                    .arg(int(L.Fill) + (L.Button ? 1 << 30 : 0));
             if (FCaptionStrips.size() > 512)  // bands deleted since leave their images behind
                 FCaptionStrips.clear();
-            CaptionStripImage &cached = FCaptionStrips[B];
-            if (cached.Key != key || cached.Image.isNull()) {
-                cached.Key = key;
-                cached.Image = QImage(L.Strip.size(), QImage::Format_RGB32);
-                gfx::PainterCanvas strip(&cached.Image, Canvas->ppiX(), Canvas->ppiY());
+            CaptionStripImage &c = FCaptionStrips[B];
+            const QPoint rightAt = QPoint(L.RightX, L.RightY) - origin, buttonAt = QPoint(L.ButtonX, L.ButtonY) - origin;
+            if (c.Image.isNull() || c.Size != L.Strip.size() || c.Scale != FScale || c.Fill != L.Fill ||
+                c.Button != L.Button || c.RightAt != rightAt || c.ButtonAt != buttonAt || c.Kind != L.Kind ||
+                c.Name != L.Name || c.Right != L.Right) {
+                c = {L.Kind, L.Name, L.Right, L.Strip.size(), rightAt, buttonAt, L.Fill, L.Button, FScale, QImage()};
+                c.Image = QImage(L.Strip.size(), QImage::Format_RGB32);
+                gfx::PainterCanvas strip(&c.Image, Canvas->ppiX(), Canvas->ppiY());
                 strip.setBkMode(gfx::BkMode::Transparent);
                 strip.setRasterOp(gfx::RasterOp::Copy);
                 DrawCaptionStrip(&strip, L, origin);
                 strip.flush();
             }
-            Canvas->drawImage(L.Strip, cached.Image);
+            Canvas->drawImage(L.Strip, c.Image);
         } else {
             DrawCaptionStrip(Canvas, L, QPoint());
         }

@@ -234,7 +234,12 @@ private:
     // Each horizontal band's caption strip as last drawn, with what it was drawn from: a
     // paint that finds the same inputs copies the image instead of drawing the texts again.
     struct CaptionStripImage {
-        QString Key;
+        QString Kind, Name, Right;
+        QSize Size;
+        QPoint RightAt, ButtonAt;  // from the strip's corner
+        TColor Fill = 0;
+        bool Button = false;
+        double Scale = 0;
         QImage Image;
     };
     std::unordered_map<const TkvlBand *, CaptionStripImage> FCaptionStrips;
