@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -92,6 +93,12 @@ BENCHMARK(BM_VariablesTreePeer)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 int main(int argc, char **argv)
 {
     benchsupport::useOffscreenAndProjectFonts(LIRRA_SOURCE_ROOT);
+    // The offscreen platform prints a line each time a dialog's layout sets its minimum size;
+    // a real display prints nothing, so the line is not timed.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &Message) {
+        if (Message != QLatin1String("This plugin does not support propagateSizeHints()"))
+            std::fprintf(stderr, "%s\n", qPrintable(Message));
+    });
     QApplication app(argc, argv);
     kvlInitReportUnit();
     kvlAddDesignerStrings();

@@ -2,6 +2,7 @@
 
 #include "designer/core/workspaceunits.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/paintercanvas.h"
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/reflect/classinfo.h"
 #include "report/core/kvlobjects.h"
@@ -518,10 +519,85 @@ bool TkvlWorkspace::HasScript(const TkvlComponent *C) const
     return false;
 }
 
+// What a horizontal band's caption strip shows and where, in view pixels.
+struct TkvlWorkspace::CaptionLayout {
+    QRect Strip;           // the filled strip, when captions show
+    TColor Fill = clBtnFace;
+    QString Kind, Name;    // in bold, then ": " and the name
+    int NameX = 0, TextY = 0;
+    QString Right;         // at the right: the data band's source or the group's condition
+    int RightX = 0, RightY = 0;
+    bool Button = false;   // the data band's source button
+    int ButtonX = 0, ButtonY = 0;
+    bool Fits = false;     // everything lies inside the strip
+};
+
+TkvlWorkspace::CaptionLayout TkvlWorkspace::LayOutCaption(TCanvas *Canvas, TkvlBand *B, int Y1) const
+{
+    CaptionLayout L;
+    const int w = px(B->Width());
+    L.Strip = QRect(QPoint(1, Y1 + 1), QPoint(w - 1, px(B->Top()) - 1));
+    L.Fill = B->Is<TkvlDataBand>() ? TColor(0x30A7E0) : clBtnFace;
+    L.Kind = kvlResources().Get(B->BandName());
+    L.Name = QStringLiteral(": ") + B->Name();
+    L.TextY = Y1 + 2;
+    Canvas->setFont(captionFont(FScale, true));
+    L.NameX = 6 + Canvas->textWidth(L.Kind);
+    const int textHeight = Canvas->textHeight(L.Kind);
+    Canvas->setFont(captionFont(FScale, false));
+    int right = L.NameX + Canvas->textWidth(L.Name), left = 6;
+    if (FShowBandCaptions) {
+        if (auto *db = rtl_cast<TkvlDataBand>(B)) {
+            if (db->DataSet() && db->Report())
+                L.Right = db->Report()->GetAlias(db->DataSet());
+            else if (db->RowCount() != 0)
+                L.Right = QString::number(db->RowCount());
+            const int tw = Canvas->textWidth(L.Right);
+            L.Button = FScale > 0.7;
+            L.ButtonX = int(rtl::Round(B->Width() * FScale - tw - 24));
+            L.ButtonY = int(rtl::Round(2 * FScale + Y1));
+            L.RightX = int(rtl::Round(B->Width() * FScale - tw - 3));
+        } else if (auto *gh = rtl_cast<TkvlGroupHeader>(B)) {
+            L.Right = gh->Condition;
+            L.RightX = int(rtl::Round(B->Width() * FScale - Canvas->textWidth(gh->Condition) - 3));
+        }
+        L.RightY = Y1 + 3;
+    }
+    int bottom = L.TextY + textHeight;
+    if (!L.Right.isEmpty()) {
+        left = std::min(left, L.RightX);
+        right = std::max(right, L.RightX + Canvas->textWidth(L.Right));
+        bottom = std::max(bottom, L.RightY + textHeight);
+    }
+    const TImageList &images = kvlResources().GetMainButtonImages();
+    if (L.Button && 53 < images.Count()) {
+        left = std::min(left, L.ButtonX);
+        right = std::max(right, L.ButtonX + images.Image(53).width());
+        bottom = std::max(bottom, L.ButtonY + images.Image(53).height());
+    }
+    L.Fits = left >= L.Strip.left() && right <= L.Strip.right() + 1 && bottom <= L.Strip.bottom() + 1;
+    return L;
+}
+
+void TkvlWorkspace::DrawCaptionStrip(TCanvas *Canvas, const CaptionLayout &L, QPoint Origin) const
+{
+    const int ox = Origin.x(), oy = Origin.y();
+    if (FShowBandCaptions) {
+        Canvas->setBrush(gfx::Brush{L.Fill, bsSolid});
+        Canvas->fillRect(L.Strip.translated(-Origin));
+    }
+    Canvas->setFont(captionFont(FScale, true));
+    Canvas->textOut(6 - ox, L.TextY - oy, L.Kind);
+    Canvas->setFont(captionFont(FScale, false));
+    Canvas->textOut(L.NameX - ox, L.TextY - oy, L.Name);
+    if (L.Button)
+        drawButtonImage(Canvas, 53, L.ButtonX - ox, L.ButtonY - oy);
+    if (!L.Right.isEmpty())
+        Canvas->textOut(L.RightX - ox, L.RightY - oy, L.Right);
+}
+
 void TkvlWorkspace::DrawBandCaption(TCanvas *Canvas, TkvlBand *B)
 {
-    const bool data = B->Is<TkvlDataBand>();
-    const QString kind = kvlResources().Get(B->BandName());
     Canvas->setBkMode(gfx::BkMode::Transparent);
     Canvas->setRasterOp(gfx::RasterOp::Copy);
     Canvas->setPen(plainPen(0x808080));
@@ -529,45 +605,44 @@ void TkvlWorkspace::DrawBandCaption(TCanvas *Canvas, TkvlBand *B)
     if (!B->Vertical()) {
         const int y1 = px(B->Top() - FBandHeader), w = px(B->Width()), y2 = px(B->Top() + B->Height());
         Canvas->rectangle(0, y1, w + 1, y2 + 1);
-        if (FShowBandCaptions) {
-            Canvas->setBrush(gfx::Brush{data ? TColor(0x30A7E0) : clBtnFace, bsSolid});
-            Canvas->fillRect(QRect(QPoint(1, y1 + 1), QPoint(w - 1, px(B->Top()) - 1)));
+        const CaptionLayout L = LayOutCaption(Canvas, B, y1);
+        if (FShowBandCaptions && L.Fits && !L.Strip.isEmpty()) {
+            // The strip is opaque: its image, drawn once, stands for the fill and the texts.
+            const QPoint origin = L.Strip.topLeft();
+            if (FCaptionStrips.size() > 512)  // bands deleted since leave their images behind
+                FCaptionStrips.clear();
+            CaptionStripImage &c = FCaptionStrips[B];
+            const QPoint rightAt = QPoint(L.RightX, L.RightY) - origin, buttonAt = QPoint(L.ButtonX, L.ButtonY) - origin;
+            if (c.Image.isNull() || c.Size != L.Strip.size() || c.Scale != FScale || c.Fill != L.Fill ||
+                c.Button != L.Button || c.RightAt != rightAt || c.ButtonAt != buttonAt || c.Kind != L.Kind ||
+                c.Name != L.Name || c.Right != L.Right) {
+                c = {L.Kind, L.Name, L.Right, L.Strip.size(), rightAt, buttonAt, L.Fill, L.Button, FScale, QImage()};
+                c.Image = QImage(L.Strip.size(), QImage::Format_RGB32);
+                gfx::PainterCanvas strip(&c.Image, Canvas->ppiX(), Canvas->ppiY());
+                strip.setBkMode(gfx::BkMode::Transparent);
+                strip.setRasterOp(gfx::RasterOp::Copy);
+                DrawCaptionStrip(&strip, L, origin);
+                strip.flush();
+            }
+            Canvas->drawImage(L.Strip, c.Image);
+        } else {
+            DrawCaptionStrip(Canvas, L, QPoint());
         }
-        Canvas->setFont(captionFont(FScale, true));
-        Canvas->textOut(6, y1 + 2, kind);
-        const int x = 6 + Canvas->textWidth(kind);
-        Canvas->setFont(captionFont(FScale, false));
-        Canvas->textOut(x, y1 + 2, QString(QStringLiteral(": ") + B->Name()));
         if (!FShowBandCaptions)
             return;
-        if (auto *db = rtl_cast<TkvlDataBand>(B)) {
-            QString a;
-            if (db->DataSet() && db->Report())
-                a = db->Report()->GetAlias(db->DataSet());
-            else if (db->RowCount() != 0)
-                a = QString::number(db->RowCount());
-            const int tw = Canvas->textWidth(a);
-            if (FScale > 0.7)
-                drawButtonImage(Canvas, 53, int(rtl::Round(B->Width() * FScale - tw - 24)),
-                                int(rtl::Round(2 * FScale + y1)));
-            if (!a.isEmpty())
-                Canvas->textOut(int(rtl::Round(B->Width() * FScale - tw - 3)), y1 + 3, a);
-            if (db->Columns > 1) {
-                Canvas->setPen(plainPen(clBlack, psDot));
-                Canvas->setBrush(gfx::Brush{clWhite, bsClear});
-                const double step = db->ColumnWidth + db->ColumnGap;
-                for (int k = 1; k <= db->Columns; ++k)
-                    Canvas->rectangle(int(rtl::Round(step * (k - 1) * FScale)), px(B->Top()),
-                                      int(rtl::Round((step * (k - 1) + db->ColumnWidth) * FScale)),
-                                      px(B->Top() + B->Height()));
-            }
-        } else if (auto *gh = rtl_cast<TkvlGroupHeader>(B)) {
-            if (!gh->Condition.isEmpty())
-                Canvas->textOut(int(rtl::Round(B->Width() * FScale - Canvas->textWidth(gh->Condition) - 3)), y1 + 3,
-                                gh->Condition);
+        if (auto *db = rtl_cast<TkvlDataBand>(B); db && db->Columns > 1) {
+            Canvas->setPen(plainPen(clBlack, psDot));
+            Canvas->setBrush(gfx::Brush{clWhite, bsClear});
+            const double step = db->ColumnWidth + db->ColumnGap;
+            for (int k = 1; k <= db->Columns; ++k)
+                Canvas->rectangle(int(rtl::Round(step * (k - 1) * FScale)), px(B->Top()),
+                                  int(rtl::Round((step * (k - 1) + db->ColumnWidth) * FScale)),
+                                  px(B->Top() + B->Height()));
         }
         return;
     }
+    const bool data = B->Is<TkvlDataBand>();
+    const QString kind = kvlResources().Get(B->BandName());
     const int x1 = px(B->Left() - FBandHeader);
     Canvas->rectangle(x1, 0, px(B->Left() + B->Width()) + 1, px(B->Height()));
     if (FShowBandCaptions) {

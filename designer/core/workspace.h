@@ -7,11 +7,13 @@
 #include "platform/rtl/exceptions.h"
 #include "report/core/kvlrect.h"
 
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class TCanvas;
@@ -222,9 +224,25 @@ private:
     void DrawMM(TCanvas *Canvas, int AWidth, int AHeight);
     void DrawPoints(TCanvas *Canvas, int AWidth, int AHeight);
     void DrawBandCaption(TCanvas *Canvas, TkvlBand *B);
+    struct CaptionLayout;
+    CaptionLayout LayOutCaption(TCanvas *Canvas, TkvlBand *B, int Y1) const;
+    void DrawCaptionStrip(TCanvas *Canvas, const CaptionLayout &L, QPoint Origin) const;
     void DrawScriptSign(TCanvas *Canvas, TkvlComponent *C);
     void DrawPoint(TCanvas *Canvas, double X, double Y, int N) const;
     int px(double v) const;
+
+    // Each horizontal band's caption strip as last drawn, with what it was drawn from: a
+    // paint that finds the same inputs copies the image instead of drawing the texts again.
+    struct CaptionStripImage {
+        QString Kind, Name, Right;
+        QSize Size;
+        QPoint RightAt, ButtonAt;  // from the strip's corner
+        TColor Fill = 0;
+        bool Button = false;
+        double Scale = 0;
+        QImage Image;
+    };
+    std::unordered_map<const TkvlBand *, CaptionStripImage> FCaptionStrips;
 
     TkvlWorkspaceView *FView = nullptr;
     TkvlObjectLists *FLists = nullptr;

@@ -104,21 +104,7 @@ TkvlDataTreeForm::TkvlDataTreeForm(QWidget *Owner, TkvlReport *Report, bool Owne
         FTabs->addTab(kvlGet(key));
     FTabs->setFixedHeight(logicalDpiY() >= 97 ? 26 : 22);
     layout->addWidget(FTabs);
-    for (int i = 0; i < 4; ++i) {
-        FPanels[i] = new QWidget(Body());
-        auto *pl = new QVBoxLayout(FPanels[i]);
-        pl->setContentsMargins(0, 0, 0, 0);
-        pl->setSpacing(0);
-        FTrees[i] = new QTreeWidget(FPanels[i]);
-        FTrees[i]->setHeaderHidden(true);
-        FTrees[i]->setRootIsDecorated(i == 3);
-        FTrees[i]->setFrameShape(QFrame::Box);
-        FTrees[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        FTrees[i]->viewport()->installEventFilter(this);
-        if (i != 2)  // the function tree sits in a splitter with its description
-            pl->addWidget(FTrees[i], 1);
-        layout->addWidget(FPanels[i], 1);
-    }
+    BuildTab(0);
     // Record sources: the no-data hint instead of the tree, the check boxes under it.
     FNoDataPn = new QWidget(FPanels[0]);
     auto *nl = new QVBoxLayout(FNoDataPn);
@@ -144,34 +130,71 @@ TkvlDataTreeForm::TkvlDataTreeForm(QWidget *Owner, TkvlReport *Report, bool Owne
     FPanels[0]->layout()->addWidget(FCBPanel);
     FCBPanel->hide();
     connect(FSortCB, &QCheckBox::toggled, this, [this] { FillDataTree(); });
-    // Functions: the description under a splitter.
-    auto *split = new QSplitter(Qt::Vertical, FPanels[2]);
-    split->addWidget(FTrees[2]);
-    auto *desc = new QWidget(split);
-    auto *dl = new QVBoxLayout(desc);
-    FFunctionNameL = new QLabel(desc);
-    FFunctionNameL->setWordWrap(true);
-    QFont bold = FFunctionNameL->font();
-    bold.setBold(true);
-    FFunctionNameL->setFont(bold);
-    FFunctionDescL = new QLabel(desc);
-    FFunctionDescL->setWordWrap(true);
-    dl->addWidget(FFunctionNameL);
-    dl->addWidget(FFunctionDescL);
-    dl->addStretch();
-    split->addWidget(desc);
-    split->setStretchFactor(0, 3);
-    FPanels[2]->layout()->addWidget(split);
-    connect(FTrees[2], &QTreeWidget::currentItemChanged, this, [this] { FunctionsTreeChange(); });
-    connect(FTrees[3], &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *i) { ExpandClass(i); });
     connect(FTabs, &QTabBar::tabBarClicked, this, [this](int i) { ShowTab(i); });
-    for (QTreeWidget *t : FTrees)
-        connect(t, &QTreeWidget::itemDoubleClicked, this, [this] {
-            if (OnDblClick)
-                OnDblClick();
-        });
     resize(240, 420);
     ShowTab(0);
+}
+
+QTreeWidget *TkvlDataTreeForm::Tree(int Index) const
+{
+    if (!FTrees[Index])
+        const_cast<TkvlDataTreeForm *>(this)->BuildTab(Index);
+    return FTrees[Index];
+}
+
+// A tab's panel and tree are made when the tab is first needed: most openings of a window
+// holding the tree show only the first tab.
+void TkvlDataTreeForm::BuildTab(int Index)
+{
+    QWidget *parent = FControlsParent ? FControlsParent : Body();
+    QWidget *panel = FPanels[Index] = new QWidget(parent);
+    auto *pl = new QVBoxLayout(panel);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->setSpacing(0);
+    QTreeWidget *tree = FTrees[Index] = new QTreeWidget(panel);
+    tree->setHeaderHidden(true);
+    tree->setRootIsDecorated(Index == 3);
+    tree->setFrameShape(QFrame::Box);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->viewport()->installEventFilter(this);
+    if (FColor.isValid())
+        SetTreeColor(tree);
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (OnDblClick)
+            OnDblClick();
+    });
+    if (Index == 2) {
+        // Functions: the description under a splitter.
+        auto *split = new QSplitter(Qt::Vertical, panel);
+        split->addWidget(tree);
+        auto *desc = new QWidget(split);
+        auto *dl = new QVBoxLayout(desc);
+        FFunctionNameL = new QLabel(desc);
+        FFunctionNameL->setWordWrap(true);
+        QFont bold = FFunctionNameL->font();
+        bold.setBold(true);
+        FFunctionNameL->setFont(bold);
+        FFunctionDescL = new QLabel(desc);
+        FFunctionDescL->setWordWrap(true);
+        dl->addWidget(FFunctionNameL);
+        dl->addWidget(FFunctionDescL);
+        dl->addStretch();
+        split->addWidget(desc);
+        split->setStretchFactor(0, 3);
+        pl->addWidget(split);
+        connect(tree, &QTreeWidget::currentItemChanged, this, [this] { FunctionsTreeChange(); });
+    } else {
+        pl->addWidget(tree, 1);
+    }
+    if (Index == 3)
+        connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *i) { ExpandClass(i); });
+    if (FControlsParent)
+        UpdateSize();
+    else
+        static_cast<QVBoxLayout *>(Body()->layout())->addWidget(panel, 1);
+    panel->setVisible(Index == FTabs->currentIndex());
+    if (Index == 1 && !FFirstTime)
+        FillVariablesTree();
 }
 
 TkvlDataTreeForm::~TkvlDataTreeForm()
@@ -232,6 +255,8 @@ void TkvlDataTreeForm::FillDataTree()
 void TkvlDataTreeForm::FillVariablesTree()
 {
     QTreeWidget *tree = FTrees[1];
+    if (!tree)
+        return; // filled when its tab is first shown
     FUpdating = true;
     tree->clear();
     // Filled away from the view and handed over whole: each node added to a tree in a view
@@ -325,11 +350,14 @@ void TkvlDataTreeForm::ShowTab(int Index)
 {
     if (Index < 0 || Index >= 4)
         return;
+    Tree(Index);
     FTabs->setCurrentIndex(Index);
     for (int i = 0; i < 4; ++i)
-        FPanels[i]->setVisible(i == Index);
+        if (FPanels[i])
+            FPanels[i]->setVisible(i == Index);
     CheckMultiSelection();
-    if (!FCatalogue) {
+    // The script's catalogue only feeds the functions and classes tabs.
+    if (!FCatalogue && Index >= 2) {
         FCatalogue = std::make_unique<TqsXMLItem>();
         if (TqsScript *script = FReport->Script()) {
             script->AddRTTI();
@@ -346,7 +374,7 @@ int TkvlDataTreeForm::GetActivePage() const { return FTabs->currentIndex(); }
 
 QTreeWidgetItem *TkvlDataTreeForm::nodeAt(int SelectionIndex) const
 {
-    QTreeWidget *tree = FTrees[GetActivePage()];
+    QTreeWidget *tree = Tree(GetActivePage());
     const QList<QTreeWidgetItem *> selected = tree->selectedItems();
     if (SelectionIndex >= 0 && SelectionIndex < selected.size())
         return selected[SelectionIndex];
@@ -390,7 +418,7 @@ QString TkvlDataTreeForm::ActiveDS() const
 
 int TkvlDataTreeForm::GetSelectionCount() const
 {
-    QTreeWidget *tree = FTrees[GetActivePage()];
+    QTreeWidget *tree = Tree(GetActivePage());
     if (GetActivePage() == 0)
         return int(tree->selectedItems().size());
     return tree->currentItem() ? 1 : 0;
@@ -398,7 +426,7 @@ int TkvlDataTreeForm::GetSelectionCount() const
 
 QPoint TkvlDataTreeForm::GetLastPosition() const
 {
-    QTreeWidget *tree = FTrees[GetActivePage()];
+    QTreeWidget *tree = Tree(GetActivePage());
     int top = 0;
     if (QTreeWidgetItem *item = tree->itemAt(0, 0))
         for (QTreeWidgetItem *i = tree->topLevelItem(0); i && i != item; i = tree->itemBelow(i))
@@ -409,7 +437,7 @@ QPoint TkvlDataTreeForm::GetLastPosition() const
 void TkvlDataTreeForm::SetLastPosition(QPoint Position)
 {
     ShowTab(Position.x());
-    QTreeWidget *tree = FTrees[GetActivePage()];
+    QTreeWidget *tree = Tree(GetActivePage());
     QTreeWidgetItem *item = tree->topLevelItem(0);
     for (int i = 0; item && i < Position.y(); ++i)
         item = tree->itemBelow(item);
@@ -439,11 +467,17 @@ void TkvlDataTreeForm::UpdateSelection()
 
 void TkvlDataTreeForm::SetColor(const QColor &Color)
 {
-    for (QTreeWidget *t : FTrees) {
-        QPalette p = t->palette();
-        p.setColor(QPalette::Base, Color);
-        t->setPalette(p);
-    }
+    FColor = Color;
+    for (QTreeWidget *t : FTrees)
+        if (t)
+            SetTreeColor(t);
+}
+
+void TkvlDataTreeForm::SetTreeColor(QTreeWidget *Tree) const
+{
+    QPalette p = Tree->palette();
+    p.setColor(QPalette::Base, FColor);
+    Tree->setPalette(p);
 }
 
 void TkvlDataTreeForm::SetMultiSelectAllowed(bool Value)
@@ -463,7 +497,8 @@ void TkvlDataTreeForm::SetControlsParent(QWidget *AParent)
     FControlsParent = AParent;
     FTabs->setParent(AParent);
     for (QWidget *p : FPanels)
-        p->setParent(AParent);
+        if (p)
+            p->setParent(AParent);
     AParent->installEventFilter(this);
     UpdateSize();
     FTabs->show();
@@ -479,7 +514,8 @@ void TkvlDataTreeForm::UpdateSize()
     const int tabHeight = logicalDpiY() >= 97 ? 26 : 22;
     FTabs->setGeometry(0, 0, w, tabHeight);
     for (QWidget *p : FPanels)
-        p->setGeometry(0, tabHeight - 1, w, std::max(0, h - tabHeight + 1));
+        if (p)
+            p->setGeometry(0, tabHeight - 1, w, std::max(0, h - tabHeight + 1));
 }
 
 bool TkvlDataTreeForm::eventFilter(QObject *Watched, QEvent *Event)
@@ -494,7 +530,7 @@ bool TkvlDataTreeForm::eventFilter(QObject *Watched, QEvent *Event)
     if (Event->type() == QEvent::MouseButtonPress) {
         auto *m = static_cast<QMouseEvent *>(Event);
         for (QTreeWidget *t : FTrees)
-            if (Watched == t->viewport() && m->button() == Qt::LeftButton && t->itemAt(m->position().toPoint()))
+            if (t && Watched == t->viewport() && m->button() == Qt::LeftButton && t->itemAt(m->position().toPoint()))
                 TkvlDragController::Instance().BeginDrag(&FNodeDrag, nullptr, m->globalPosition().toPoint());
     }
     return TkvlDockForm::eventFilter(Watched, Event);

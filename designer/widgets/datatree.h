@@ -5,6 +5,7 @@
 #include "designer/core/dragmanager.h"
 #include "designer/widgets/dockform.h"
 
+#include <QColor>
 #include <QPoint>
 #include <functional>
 #include <memory>
@@ -28,16 +29,25 @@ public:
 
     QTabBar *Tabs() const { return FTabs; }
     QTreeWidget *DataTree() const { return FTrees[0]; }
-    QTreeWidget *VariablesTree() const { return FTrees[1]; }
-    QTreeWidget *FunctionsTree() const { return FTrees[2]; }
-    QTreeWidget *ClassesTree() const { return FTrees[3]; }
+    // The other tabs' trees are made on first use.
+    QTreeWidget *VariablesTree() const { return Tree(1); }
+    QTreeWidget *FunctionsTree() const { return Tree(2); }
+    QTreeWidget *ClassesTree() const { return Tree(3); }
     QWidget *CBPanel() const { return FCBPanel; }
     QCheckBox *InsFieldCB() const { return FInsFieldCB; }
     QCheckBox *InsCaptionCB() const { return FInsCaptionCB; }
     QCheckBox *SortCB() const { return FSortCB; }
     QLabel *NoDataL() const { return FNoDataL; }
-    QLabel *FunctionNameL() const { return FFunctionNameL; }
-    QLabel *FunctionDescL() const { return FFunctionDescL; }
+    QLabel *FunctionNameL() const
+    {
+        Tree(2);
+        return FFunctionNameL;
+    }
+    QLabel *FunctionDescL() const
+    {
+        Tree(2);
+        return FFunctionDescL;
+    }
 
     // Fills the record-source and variable trees.
     void UpdateItems();
@@ -71,6 +81,9 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    QTreeWidget *Tree(int Index) const;
+    void BuildTab(int Index);
+    void SetTreeColor(QTreeWidget *Tree) const;
     void FillDataTree();
     void FillVariablesTree();
     void FillFunctions();
@@ -88,13 +101,14 @@ private:
     TkvlReport *FReport;
     bool FOwnedByDesigner;
     QTabBar *FTabs;
-    QWidget *FPanels[4];
-    QTreeWidget *FTrees[4];
+    QWidget *FPanels[4] = {};
+    QTreeWidget *FTrees[4] = {};
     QWidget *FCBPanel;
     QCheckBox *FInsFieldCB, *FInsCaptionCB, *FSortCB;
     QWidget *FNoDataPn;
     QLabel *FNoDataL;
-    QLabel *FFunctionNameL, *FFunctionDescL;
+    QLabel *FFunctionNameL = nullptr, *FFunctionDescL = nullptr;
+    QColor FColor;  // of the trees' background, once set
     std::unique_ptr<TqsXMLItem> FCatalogue;
     bool FMultiSelectAllowed = false;
     bool FFirstTime = true;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,17 +47,39 @@ QToolButton *toolButton(QToolBar *Bar, const char *Name, int Image, int Hint)
     return b;
 }
 
-// The lines joined with "\r\n", in one pass (replacing in place moves the tail at each break).
-QString withCrLf(const QString &Text)
+// What ends a line in a document's raw text: paragraph and line separators, frame marks.
+bool breaksLine(QChar C)
 {
-    QString out;
-    out.reserve(Text.size() + Text.count(QLatin1Char('\n')));
-    qsizetype from = 0;
-    for (qsizetype at; (at = Text.indexOf(QLatin1Char('\n'), from)) >= 0; from = at + 1) {
-        out.append(QStringView(Text).mid(from, at - from));
-        out.append(QLatin1String("\r\n"));
+    switch (C.unicode()) {
+    case 0xfdd0:
+    case 0xfdd1:
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case u'\n':
+        return true;
+    default:
+        return false;
     }
-    out.append(QStringView(Text).mid(from));
+}
+
+// The document's text with "\r\n" ending each line but the last, no-break spaces as spaces
+// (as the plain text reads), made from the raw text into one string of the exact size.
+QString crLfText(const QTextDocument &Doc)
+{
+    const QString raw = Doc.toRawText();
+    qsizetype breaks = 0;
+    for (const QChar c : raw)
+        breaks += breaksLine(c);
+    QString out(raw.size() + breaks, Qt::Uninitialized);
+    QChar *to = out.data();
+    for (const QChar c : raw) {
+        if (breaksLine(c)) {
+            *to++ = u'\r';
+            *to++ = u'\n';
+        } else {
+            *to++ = c == QChar::Nbsp ? QChar(u' ') : c;
+        }
+    }
     return out;
 }
 
@@ -137,6 +160,11 @@ void TkvlMemoEditorForm::Prepare()
         setTabOrder(PageControl1, Memo);
     }
     QString text = MemoView ? MemoView->Text() : QString();
+    // The object's text ends every line with a break; the editor shows no empty last line.
+    // The control takes "\r\n" as one line break. Cut before the text is shared, so that
+    // the cut needs no copy.
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
     QWidget *owner = FDesigner && FDesigner->ParentForm ? FDesigner->ParentForm : this;
     FFormat = new TkvlFormatEditorForm(owner);
     FFormat->SetMemo(MemoView, text);
@@ -166,10 +194,6 @@ void TkvlMemoEditorForm::Prepare()
     pal.setColor(QPalette::Text, Qt::black);
     Memo->setPalette(pal);
 
-    // The object's text ends every line with a break; the editor shows no empty last line.
-    // The control takes "\r\n" as one line break.
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
     Memo->setPlainText(text);
     // Last: restoring the position shows the window (its "Visible" was written true above).
     FPrepared = true;
@@ -229,7 +253,7 @@ void TkvlMemoEditorForm::done(int Result)
         ini->UpdateFile();
     }
     if (Memo)
-        Text = withCrLf(Memo->toPlainText());
+        Text = crLfText(*Memo->document());
     if (FFormat) {
         FFormat->UnhostControls(Result);
         delete FFormat;

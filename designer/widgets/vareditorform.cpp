@@ -41,7 +41,7 @@ QString dictionaryFilter() { return kvlGet(2909); }
 } // namespace
 
 TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *Owner)
-    : QDialog(Owner), FReport(AReport), FVariables(std::make_unique<TkvlVariables>()),
+    : QDialog(Owner), FReport(AReport),
       FIsInheritedReport(AReport->GetIsAncestor()), FCategoryIcon(mainImage(66)), FVariableIcon(mainImage(80))
 {
     setObjectName(QStringLiteral("TkvlVarEditorForm"));
@@ -111,7 +111,7 @@ TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *Owner)
             return;
         // A file that does not read leaves the copy and the tree as they were.
         try {
-            kvlLoadVariablesKeeping(*FVariables, a.fileName());
+            kvlLoadVariablesKeeping(Work(), a.fileName());
             FModified = true;
         } catch (const Exception &e) {
             kvlErrorMsg(e.message());
@@ -128,7 +128,7 @@ TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *Owner)
         if (!a.accepted || a.fileName().isEmpty())
             return;
         try {
-            FVariables->SaveToFile(a.fileName());
+            Work().SaveToFile(a.fileName());
         } catch (const Exception &e) {
             kvlErrorMsg(e.message());
         }
@@ -139,7 +139,6 @@ TkvlVarEditorForm::TkvlVarEditorForm(TkvlReport *AReport, QWidget *Owner)
             [this](QTreeWidgetItem *C, QTreeWidgetItem *P) { Selected(C, P); });
     connect(FTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *I) { Edited(I); });
 
-    FVariables->Assign(&FReport->Variables());
     resize(std::max(532, bar->sizeHint().width()), 548);
     FillVariables();
     kvlMirrorIfRightToLeft(this);
@@ -149,6 +148,19 @@ TkvlVarEditorForm::~TkvlVarEditorForm()
 {
     TkvlDragController::Instance().UnregisterTarget(FExpr);
 }
+
+// The copy is made at the first change: an opening that only looks reads the report's own
+// dictionary, which the copy would equal.
+TkvlVariables &TkvlVarEditorForm::Work()
+{
+    if (!FVariables) {
+        FVariables = std::make_unique<TkvlVariables>();
+        FVariables->Assign(&FReport->Variables());
+    }
+    return *FVariables;
+}
+
+const TkvlVariables &TkvlVarEditorForm::Vars() const { return FVariables ? *FVariables : FReport->Variables(); }
 
 void TkvlVarEditorForm::InsertFromDataTree()
 {
@@ -191,10 +203,11 @@ void TkvlVarEditorForm::FillVariables()
     FRoot->setIcon(0, FCategoryIcon);
     // One pass over the dictionary: each category with the variables up to the next one;
     // entries before the first category show under the root only when there is no category.
-    const int count = FVariables->Count();
+    const TkvlVariables &vars = Vars();
+    const int count = vars.Count();
     bool anyCategory = false;
     for (int i = 0; i < count && !anyCategory; ++i)
-        anyCategory = TkvlVariables::IsCategory(FVariables->Items(i)->Name());
+        anyCategory = TkvlVariables::IsCategory(vars.Items(i)->Name());
     QList<QTreeWidgetItem *> top, children;
     QTreeWidgetItem *parent = anyCategory ? nullptr : FRoot;
     auto flush = [&] {
@@ -203,7 +216,7 @@ void TkvlVarEditorForm::FillVariables()
         children.clear();
     };
     for (int i = 0; i < count; ++i) {
-        const QString &name = FVariables->Items(i)->Name();
+        const QString &name = vars.Items(i)->Name();
         if (TkvlVariables::IsCategory(name)) {
             flush();
             parent = NewNode(name.mid(1), true);
@@ -238,8 +251,8 @@ void TkvlVarEditorForm::UpdateControls()
     FEditList->setEnabled(!FIsInheritedReport);
     // Edit and Delete follow the selected node every time.
     const QTreeWidgetItem *item = FTree->currentItem();
-    const int at = item && item != FRoot ? FVariables->IndexOf(item->data(0, kNameRole).toString()) : -1;
-    const bool editable = at >= 0 && !FVariables->Items(at)->IsInherited;
+    const int at = item && item != FRoot ? Vars().IndexOf(item->data(0, kNameRole).toString()) : -1;
+    const bool editable = at >= 0 && !Vars().Items(at)->IsInherited;
     FEdit->setEnabled(editable);
     FDelete->setEnabled(editable);
 }
@@ -248,9 +261,9 @@ void TkvlVarEditorForm::StoreExpression(QTreeWidgetItem *Item)
 {
     if (!Item || Item == FRoot || IsCategory(Item) || !FExpr->document()->isModified())
         return;
-    const int at = FVariables->IndexOf(Item->data(0, kNameRole).toString());
+    const int at = Work().IndexOf(Item->data(0, kNameRole).toString());
     if (at >= 0) {
-        FVariables->Items(at)->SetValue(Variant(FExpr->toPlainText()));
+        Work().Items(at)->SetValue(Variant(FExpr->toPlainText()));
         FModified = true;
     }
     FExpr->document()->setModified(false);
@@ -263,8 +276,8 @@ void TkvlVarEditorForm::Selected(QTreeWidgetItem *Current, QTreeWidgetItem *Prev
     StoreExpression(Previous);
     UpdateControls();
     const bool variable = Current && Current != FRoot && !IsCategory(Current);
-    const int at = variable ? FVariables->IndexOf(Current->data(0, kNameRole).toString()) : -1;
-    FExpr->setPlainText(at >= 0 ? FVariables->Items(at)->Value().toString() : QString());
+    const int at = variable ? Vars().IndexOf(Current->data(0, kNameRole).toString()) : -1;
+    FExpr->setPlainText(at >= 0 ? Vars().Items(at)->Value().toString() : QString());
     FExpr->document()->setModified(false);
 }
 
@@ -276,7 +289,7 @@ void TkvlVarEditorForm::SelectRoot()
 
 void TkvlVarEditorForm::NewCategory()
 {
-    const QString name = kvlNewCategory(*FVariables);
+    const QString name = kvlNewCategory(Work());
     FModified = true;
     FUpdating = true;
     FRoot->addChild(NewNode(name, true));
@@ -297,7 +310,7 @@ void TkvlVarEditorForm::NewVariable()
     // Without categories the variables hang from the root.
     if (!IsCategory(target))
         target = FRoot;
-    const QString name = kvlNewVariable(*FVariables, target == FRoot ? QString() : target->text(0));
+    const QString name = kvlNewVariable(Work(), target == FRoot ? QString() : target->text(0));
     if (name.isEmpty())
         return;
     FModified = true;
@@ -325,7 +338,7 @@ void TkvlVarEditorForm::Edited(QTreeWidgetItem *Item)
     if (typed == old)
         return;
     FUpdating = true;
-    if (FEdit->isEnabled() && kvlRenameEntry(*FVariables, old, typed, category)) {
+    if (FEdit->isEnabled() && kvlRenameEntry(Work(), old, typed, category)) {
         Item->setData(0, kNameRole, category ? QString(u' ' + typed) : typed);
         FModified = true;
     } else {
@@ -343,9 +356,9 @@ void TkvlVarEditorForm::Delete()
         return;
     const QString name = item->data(0, kNameRole).toString();
     if (TkvlVariables::IsCategory(name))
-        FVariables->DeleteCategory(name.mid(1));
+        Work().DeleteCategory(name.mid(1));
     else
-        FVariables->DeleteVariable(name);
+        Work().DeleteVariable(name);
     FModified = true;
     FExpr->document()->setModified(false);
     delete item;
@@ -356,9 +369,9 @@ void TkvlVarEditorForm::Delete()
 void TkvlVarEditorForm::EditList()
 {
     SelectRoot();
-    QString text = kvlDictionaryLines(*FVariables).join(u'\n');
+    QString text = kvlDictionaryLines(Vars()).join(u'\n');
     if (kvlEditStrings(text, this)) {
-        kvlDictionaryFromLines(*FVariables, text.split(u'\n'));
+        kvlDictionaryFromLines(Work(), text.split(u'\n'));
         FModified = true;
         FillVariables();
     }
@@ -418,6 +431,7 @@ void TkvlVarEditorForm::showEvent(QShowEvent *Event)
     if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
         split1 = ini->ReadInteger(kSection, QStringLiteral("Split1Pos"), split1);
         split2 = ini->ReadInteger(kSection, QStringLiteral("Split2Pos"), split2);
+        FSavedSplits = {split1, split2};
     }
     // The splitters get their real sizes first: sizes given to a splitter not laid out yet
     // are scaled when it is.
@@ -437,13 +451,16 @@ void TkvlVarEditorForm::done(int Result)
     if (Result == Accepted) {
         SelectRoot();
         // Unchanged, the copy equals the report's dictionary already.
-        if (FModified)
+        if (FModified && FVariables)
             FReport->Variables().Assign(FVariables.get());
     }
-    if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
-        ini->WriteInteger(kSection, QStringLiteral("Split1Pos"), FSplit1->sizes().value(1));
-        ini->WriteInteger(kSection, QStringLiteral("Split2Pos"), FSplit2->sizes().value(1));
-    }
+    // The settings file is opened again only when the panes were moved.
+    const QPoint splits(FSplit1->sizes().value(1), FSplit2->sizes().value(1));
+    if (splits != FSavedSplits)
+        if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
+            ini->WriteInteger(kSection, QStringLiteral("Split1Pos"), splits.x());
+            ini->WriteInteger(kSection, QStringLiteral("Split2Pos"), splits.y());
+        }
     const QPoint last = FDataTree->GetLastPosition();
     kvlVarEditorTreePosition() = {last.x(), last.y()};
     QDialog::done(Result);

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPoint>
 #include <memory>
 
 class QPlainTextEdit;
@@ -23,7 +24,8 @@ public:
     explicit TkvlVarEditorForm(TkvlReport *AReport, QWidget *Owner = nullptr);
     ~TkvlVarEditorForm() override;
 
-    TkvlVariables *Variables() const { return FVariables.get(); }
+    // The edited copy of the report's variables.
+    TkvlVariables *Variables() { return &Work(); }
 
     QTreeWidget *VarTree() const { return FTree; }
     TkvlDataTreeForm *DataTree() const { return FDataTree.get(); }
@@ -46,6 +48,8 @@ protected:
     void showEvent(QShowEvent *Event) override;
 
 private:
+    TkvlVariables &Work();
+    const TkvlVariables &Vars() const;
     void FillVariables();
     QTreeWidgetItem *NewNode(const QString &Name, bool Category) const;
     void UpdateItem0();
@@ -70,10 +74,11 @@ private:
     } FExprTarget;
 
     TkvlReport *FReport;
-    std::unique_ptr<TkvlVariables> FVariables;
+    std::unique_ptr<TkvlVariables> FVariables;  // made at the first change
     bool FIsInheritedReport;
     bool FUpdating = false;
     bool FModified = false;  // the copy differs from the report's dictionary
+    QPoint FSavedSplits{-1, -1};  // the panes' sizes as read from the settings file
     QIcon FCategoryIcon, FVariableIcon;
 
     std::unique_ptr<TkvlDataTreeForm> FDataTree;

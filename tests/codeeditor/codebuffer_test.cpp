@@ -224,6 +224,38 @@ TEST(CodeBuffer, FindContinuesBehindEachHit)
     EXPECT_EQ(from, 13); // "begin", CR LF, 2 blanks and "Foo" end at 12
 }
 
+// Hits on later lines, a start inside a line end, and a search across a line end, each
+// checked against the offset in the joined text.
+TEST(CodeBuffer, FindOverSeveralLines)
+{
+    TkvlCodeBuffer b;
+    b.SetLines({"ab", "", "xab", "ab"});
+    const QString joined = "ab\r\n\r\nxab\r\nab\r\n";
+    struct Case {
+        QString What;
+        int From;
+        QPoint Hit; // (0, 0): none
+    } cases[] = {
+        {"ab", 2, QPoint(2, 3)},   // past the first hit
+        {"ab", 3, QPoint(2, 3)},   // from inside the first line end
+        {"ab", 8, QPoint(2, 3)},   // from the "x"
+        {"AB", 10, QPoint(1, 4)},  // past the hit on line 3
+        {"ab", 14, QPoint(0, 0)},  // past the last hit
+        {"b\r\nab", 1, QPoint(3, 3)}, // across a line end
+        {"xab\r\nab\r\nz", 1, QPoint(0, 0)},
+    };
+    for (const Case &c : cases) {
+        int from = c.From;
+        const bool found = b.Find(c.What, false, from);
+        EXPECT_EQ(found, !c.Hit.isNull()) << c.What.toStdString() << " from " << c.From;
+        if (!found)
+            continue;
+        EXPECT_EQ(b.SelFirst(), c.Hit) << c.What.toStdString();
+        const int at = int(joined.indexOf(c.What, c.From - 1, Qt::CaseInsensitive));
+        EXPECT_EQ(from, at + int(c.What.size()) + 1) << c.What.toStdString();
+    }
+}
+
 TEST(CodeBuffer, PositionsInTheWholeText)
 {
     TkvlCodeBuffer b;

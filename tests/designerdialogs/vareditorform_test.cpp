@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -254,6 +255,34 @@ TEST_F(VarEditor, TheDataTreeReopensOnItsLastTab)
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         Click(d.CancelB());
     }
+}
+
+// The panes' sizes go to the settings file when they were moved, and come back at the next
+// opening.
+TEST_F(VarEditor, MovedPanesAreKeptForTheNextOpening)
+{
+    report->IniFile = dir.filePath(QStringLiteral("designer.ini"));
+    auto rightPane = [](TkvlVarEditorForm &d) {
+        return d.findChild<QSplitter *>(QStringLiteral("Splitter2"))->sizes().value(1);
+    };
+    int moved = 0;
+    {
+        TkvlVarEditorForm d(report.get(), nullptr);
+        Show(d);
+        const int before = rightPane(d);
+        QWidget *handle = d.findChild<QSplitter *>(QStringLiteral("Splitter2"))->handle(1);
+        const QPoint c = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, c);
+        QTest::mouseMove(handle, c - QPoint(30, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, c - QPoint(30, 0));
+        moved = rightPane(d);
+        ASSERT_EQ(moved, before + 30);
+        Click(d.OkB());
+    }
+    ASSERT_TRUE(QFile::exists(report->IniFile));
+    TkvlVarEditorForm d(report.get(), nullptr);
+    Show(d);
+    EXPECT_EQ(rightPane(d), moved);
 }
 
 } // namespace

@@ -107,6 +107,22 @@ TEST_F(MemoEditor, CtrlEnterKeepsTheTypedTextAndEscapeDropsIt)
     EXPECT_EQ(memo->Text(), QStringLiteral("new\r\nlines\r\n"));
 }
 
+// Empty lines stay, a line break typed with Shift+Enter becomes a line of its own and a
+// no-break space reads as a space.
+TEST_F(MemoEditor, TextComesBackLineForLine)
+{
+    memo->SetText(QStringLiteral("uno\r\n\r\ndue\u00a0tre\r\n"));
+    whenModal([](QDialog *d) {
+        auto *f = static_cast<TkvlMemoEditorForm *>(d);
+        QTest::keyClick(f->Memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(f->Memo, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(f->Memo, QStringLiteral("x"));
+        QTest::keyClick(f->Memo, Qt::Key_Return, Qt::ControlModifier);
+    });
+    ASSERT_TRUE(kvlEditMemo(nullptr, designer.get(), memo));
+    EXPECT_EQ(memo->Text(), QStringLiteral("uno\r\n\r\ndue tre\r\nx\r\n"));
+}
+
 TEST_F(MemoEditor, FormatsAndHighlightsFollowTheModalResult)
 {
     memo->SetText(QStringLiteral("[A]"));

@@ -184,6 +184,26 @@ TEST(DataTree, FunctionsShowTheirDescription)
     EXPECT_EQ(root->text(0), QStringLiteral("Classi"));
 }
 
+// The tabs past the first are made when first shown: they still take the colour set before
+// and the variables filled before, and only the shown one is visible.
+TEST(DataTree, TabsShownLaterTakeTheColourAndTheVariables)
+{
+    DataFixture f;
+    f.report->Variables().SetVariables(QStringLiteral("Totale"), 1);
+    f.open();
+    const QColor colour(0xFF, 0xFF, 0xE0);
+    f.form->SetColor(colour);
+    f.clickTab(1);
+    QTreeWidget *vars = f.form->VariablesTree();
+    EXPECT_TRUE(vars->isVisible());
+    EXPECT_NE(f.find(vars, QStringLiteral("Totale")), nullptr);
+    EXPECT_EQ(vars->palette().color(QPalette::Base), colour);
+    f.clickTab(2);
+    EXPECT_TRUE(f.form->FunctionsTree()->isVisible());
+    EXPECT_FALSE(vars->isVisible());
+    EXPECT_EQ(f.form->FunctionsTree()->palette().color(QPalette::Base), colour);
+}
+
 TEST(DataTree, ControlsMovedIntoAnotherWindowFollowItsSize)
 {
     QWidget dialog; // outlives the tree, as the dialog that borrows its controls does

@@ -9,6 +9,7 @@
 #include "report/appearance/frame.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -127,6 +128,40 @@ TEST(WorkspaceDrawing, ColumnsOfADataBandAreDottedRectangles)
     EXPECT_EQ(dotted[0].left(), 0);
     EXPECT_EQ(dotted[1].left(), 120);
     EXPECT_EQ(dotted[1].top(), 100);
+}
+
+// A caption drawn once is reused while its band is unchanged: a renamed band, or a data band
+// given a row count, paints as a fresh workspace paints it.
+TEST(WorkspaceDrawing, BandCaptionsFollowTheirBand)
+{
+    auto paint = [](Workspace &w) {
+        QImage img(720, 160, QImage::Format_RGB32);
+        gfx::PainterCanvas c(&img, 96, 96);
+        w.ws.Paint(&c, img.width(), img.height());
+        c.flush();
+        return img;
+    };
+    const struct {
+        const char *name;
+        std::function<void(TkvlMasterData *)> change;
+    } cases[] = {
+        {"renamed", [](TkvlMasterData *b) { b->SetName(QStringLiteral("Elenco")); }},
+        {"row count", [](TkvlMasterData *b) { b->SetRowCount(7); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace shown;
+        auto *band = shown.band<TkvlMasterData>("MasterData1", 40, 60);
+        shown.load();
+        const QImage before = paint(shown);
+        c.change(band);
+        const QImage after = paint(shown);
+        Workspace fresh;
+        c.change(fresh.band<TkvlMasterData>("MasterData1", 40, 60));
+        fresh.load();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, paint(fresh));
+    }
 }
 
 TEST(WorkspaceDrawing, CornerMarksOnlyWithoutAFullFrame)

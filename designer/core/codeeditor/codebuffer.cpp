@@ -564,12 +564,36 @@ bool TkvlCodeBuffer::Find(const QString &SearchText, bool CaseSensitive, int &Se
 {
     if (SearchText.isEmpty())
         return false;
-    const QString text = Text();
-    const qsizetype at =
-        text.indexOf(SearchText, std::max(SearchFrom, 1) - 1, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    if (at < 0)
-        return false;
-    const QPoint p = PointOf(int(at) + 1);
+    const Qt::CaseSensitivity cs = CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qsizetype from = std::max(SearchFrom, 1) - 1; // in the text with CR LF line ends
+    qsizetype at = -1;
+    QPoint p;
+    if (SearchText.contains(QLatin1Char('\r')) || SearchText.contains(QLatin1Char('\n'))) {
+        // Only a search across line ends needs the joined text.
+        at = Text().indexOf(SearchText, from, cs);
+        if (at < 0)
+            return false;
+        p = PointOf(int(at) + 1);
+    } else {
+        // A hit lies within one line: walk the lines in place, so that a search costs no copy
+        // of the text and no second walk to turn the offset into a line and column.
+        qsizetype start = 0;
+        for (int y = 0; y < LineCount(); ++y) {
+            const QString &l = FText[y];
+            const qsizetype next = start + l.size() + 2;
+            if (from < start + l.size()) {
+                const qsizetype col = l.indexOf(SearchText, std::max<qsizetype>(from - start, 0), cs);
+                if (col >= 0) {
+                    at = start + col;
+                    p = QPoint(int(col) + 1, y + 1);
+                    break;
+                }
+            }
+            start = next;
+        }
+        if (at < 0)
+            return false;
+    }
     SetPos(p.x(), p.y());
     Select(p, QPoint(p.x() + int(SearchText.size()), p.y()));
     SearchFrom = int(at + SearchText.size()) + 1;
