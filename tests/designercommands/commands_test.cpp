@@ -10,8 +10,10 @@
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designerobjcmds.h"
+#include "designer/widgets/reporttree.h"
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/designerworkspace.h"
+#include "designer/widgets/scrollbox.h"
 #include "platform/rtl/reflect/classbuilder.h"
 #include "platform/ui/fakes.h"
 #include "report/bands/kvlband.h"
@@ -20,6 +22,7 @@
 #include "report/document/kvlreport.h"
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvlreportpage.h"
+#include "report/widgets/kvldialogpageform.h"
 #include "report/registry/kvlregistries.h"
 #include "tests/designerwindow.h"
 
@@ -31,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -409,4 +413,82 @@ TEST_F(DesignerCommands, ForbiddenCodeTabAndDataPageGiveTheirPlaceToTheNextTab)
             EXPECT_EQ(f->CodeWindow()->isVisible(), c.Shown == 0);
         });
     }
+}
+
+// The window of a dialog page in the designer: its corner grip resizes it and the page takes
+// the size as one step; the keys reach the workspace through it (Ctrl+arrow nudges the
+// selection), and Ctrl+Y, which no shortcut of the window has, redoes.
+TEST_F(DesignerCommands, TheDialogPageWindowResizesByItsGripAndPassesKeysToTheWorkspace)
+{
+    auto *dialog = new TkvlDialogPage(&report);
+    dialog->SetName(QStringLiteral("Dialog1"));
+    dialog->SetWidth(300);
+    dialog->SetHeight(200);
+    auto *memo = new TkvlMemoView(dialog);
+    memo->SetName(QStringLiteral("Memo1"));
+    memo->SetBounds(20, 20, 80, 20);
+    design([&](TkvlDesignerForm *f) {
+        QTest::mouseClick(f->Tabs(), Qt::LeftButton, {}, f->Tabs()->tabRect(3).center());
+        auto *page = rtl_cast<TkvlDialogPage>(f->Core()->Page());
+        ASSERT_NE(page, nullptr);
+        auto *form = dynamic_cast<TkvlDialogForm *>(page->Form());
+        ASSERT_NE(form, nullptr);
+        auto *grip = form->findChild<QWidget *>(QStringLiteral("DialogSizeGrip"));
+        ASSERT_NE(grip, nullptr);
+        EXPECT_EQ(grip->geometry().bottomRight(), form->rect().bottomRight());
+        const int undos = f->Core()->UndoBuffer()->UndoCount();
+        const QSize before = form->size();
+        // The pointer's screen position drives the drag; the grip moves along under it.
+        const QPoint start = grip->mapToGlobal(grip->rect().center());
+        QTest::mousePress(grip, Qt::LeftButton, {}, grip->mapFromGlobal(start));
+        QTest::mouseMove(grip, grip->mapFromGlobal(start + QPoint(20, 10)));
+        QTest::mouseMove(grip, grip->mapFromGlobal(start + QPoint(40, 30)));
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, grip->mapFromGlobal(start + QPoint(40, 30)));
+        EXPECT_EQ(form->size(), before + QSize(40, 30));
+        EXPECT_DOUBLE_EQ(page->Width(), before.width() + 40);
+        EXPECT_DOUBLE_EQ(page->Height(), before.height() + 30);
+        EXPECT_EQ(f->WorkspaceControl()->geometry(), form->rect()) << "the workspace follows the window";
+        EXPECT_EQ(grip->geometry().bottomRight(), form->rect().bottomRight());
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 1) << "one step for the whole drag";
+
+        auto *shown = rtl_cast<TkvlMemoView>(page->FindObject(QStringLiteral("Memo1")));
+        ASSERT_NE(shown, nullptr);
+        f->Core()->SelectedObjects = {shown};
+        f->Core()->OnSelectionChanged(TkvlChangeSource::Window);
+        QTest::keyClick(f->ScrollBox(), Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(shown->Left(), 21);
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 2);
+        QTest::keyClick(f->ScrollBox(), Qt::Key_Z, Qt::ControlModifier);
+        page = rtl_cast<TkvlDialogPage>(f->Core()->Page());
+        ASSERT_NE(page, nullptr);
+        EXPECT_DOUBLE_EQ(page->FindObject(QStringLiteral("Memo1"))->Left(), 20);
+        QTest::keyClick(f->ScrollBox(), Qt::Key_Y, Qt::ControlModifier);
+        page = rtl_cast<TkvlDialogPage>(f->Core()->Page());
+        ASSERT_NE(page, nullptr);
+        EXPECT_DOUBLE_EQ(page->FindObject(QStringLiteral("Memo1"))->Left(), 21) << "Ctrl+Y redoes";
+    });
+}
+
+// The report tree's right button opens the workspace's object menu for the selection.
+TEST_F(DesignerCommands, TheReportTreeOpensTheObjectMenu)
+{
+    auto *band = new TkvlMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 20, 700, 100);
+    design([&](TkvlDesignerForm *f) {
+        auto *tree = f->findChild<TkvlReportTreeForm *>();
+        ASSERT_NE(tree, nullptr);
+        auto *shown = f->Core()->Page()->FindObject(QStringLiteral("MasterData1"));
+        f->Core()->SelectedObjects = {shown};
+        f->Core()->OnSelectionChanged(TkvlChangeSource::Window);
+        QTreeWidgetItem *node = tree->NodeOf(shown);
+        ASSERT_NE(node, nullptr);
+        tree->Tree()->scrollToItem(node);
+        QTest::mouseClick(tree->Tree()->viewport(), Qt::RightButton, {}, tree->Tree()->visualItemRect(node).center());
+        QMenu *menu = openPopup();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("PagePopup"));
+        EXPECT_TRUE(f->findChild<TkvlObjectCommands *>()->AddChildMI->isVisible()) << "built for the band";
+        menu->close();
+    });
 }
