@@ -370,22 +370,18 @@ std::vector<std::pair<QString, bool>> dmpEntries(QMenu *Menu)
 TEST_F(EditWindow, TheDotMatrixStyleMenuTogglesStylesOfTheSelection)
 {
     report.DotMatrixReport = true;
+    const auto place = [](auto *Object, const char *Name, double Top) {
+        Object->SetName(QString::fromLatin1(Name));
+        Object->SetBounds(0, Top, 96, 17);
+        return Object;
+    };
     auto *page = new TkvlDMPPage(&report);
     page->SetName(QStringLiteral("Page1"));
-    auto *band = new TkvlMasterData(page);
-    band->SetName(QStringLiteral("Band1"));
-    band->SetBounds(0, 0, 600, 100);
-    auto *memo = new TkvlDMPMemoView(band);
-    memo->SetName(QStringLiteral("Memo1"));
-    memo->SetBounds(0, 0, 96, 17);
-    memo->SetFontStyle(kvlBit(fsxBold) | kvlBit(fsxWide));
-    auto *line = new TkvlDMPLineView(band);
-    line->SetName(QStringLiteral("Line1"));
-    line->SetBounds(0, 34, 96, 17);
-    auto *locked = new TkvlDMPMemoView(band);
-    locked->SetName(QStringLiteral("Locked"));
-    locked->SetBounds(0, 51, 96, 17);
-    locked->SetRestrictions(kvlBit(rfDontModify));
+    auto *band = place(new TkvlMasterData(page), "Band1", 0);
+    band->SetHeight(100);
+    place(new TkvlDMPMemoView(band), "Memo1", 0)->SetFontStyle(kvlBit(fsxBold) | kvlBit(fsxWide));
+    place(new TkvlDMPLineView(band), "Line1", 34);
+    place(new TkvlDMPMemoView(band), "Locked", 51)->SetRestrictions(kvlBit(rfDontModify));
     whenDesignerShows([&](TkvlDesignerForm *f) {
         activate(f);
         auto *memo = find<TkvlDMPMemoView>("Memo1");
