@@ -23,7 +23,9 @@ gfx::FontDesc kvlCanvasFont(const QFont &Font)
 // ---- TkvlCustomSelector
 
 TkvlCustomSelector::TkvlCustomSelector(QWidget *Owner, int clWidth, int clHeight)
-    : FclWidth(clWidth), FclHeight(clHeight), FPopup(new TkvlPopupForm)
+    // Owned by the owner's window: a pop-up of its own would be blocked while a modal
+    // designer runs, and take no click.
+    : FclWidth(clWidth), FclHeight(clHeight), FPopup(new TkvlPopupForm(Owner ? Owner->window() : nullptr))
 {
     setParent(FPopup);
     setFixedSize(FclWidth, FclHeight);

@@ -278,6 +278,10 @@ void TkvlObjectCommands::insertArmed()
     if (OnInsertObject(ctx)) {
         core.OnSelectionChanged(TkvlChangeSource::Window);
         core.UpdatePage();
+        // The report tree was built while the new object still sat on the page; the band
+        // under it has taken it since.
+        FForm.UpdateReportTree();
+        core.OnSelectionChanged(TkvlChangeSource::Window);
     }
 }
 

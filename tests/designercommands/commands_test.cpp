@@ -492,3 +492,40 @@ TEST_F(DesignerCommands, TheReportTreeOpensTheObjectMenu)
         menu->close();
     });
 }
+
+// A memo drawn with the palette inside a band belongs to the band, and the report tree shows
+// it there at once.
+TEST_F(DesignerCommands, AMemoDrawnInABandLandsInItAndTheTreeShowsItThere)
+{
+    auto *band = new TkvlMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 100, 700, 100);
+    design([&](TkvlDesignerForm *f) {
+        const auto &buttons = f->Toolbars()->PaletteButtons();
+        QToolButton *memoTool = nullptr;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (!buttons[i].IsCategory && buttons[i].Tool == ptRegistry &&
+                kvlObjects().Items(buttons[i].Tag).ClassRef == TkvlMemoView::StaticClass())
+                memoTool = f->Toolbars()->PaletteButton(int(i));
+        ASSERT_NE(memoTool, nullptr);
+        QTest::mouseClick(memoTool, Qt::LeftButton);
+        TkvlDesignerWorkspace *ws = f->WorkspaceControl();
+        auto *shown = f->Core()->Page()->FindObject(QStringLiteral("MasterData1"));
+        const QPoint from(int(shown->GetAbsLeft() + 50), int(shown->GetAbsTop() + 30));
+        QTest::mouseMove(ws, from);  // the armed object follows the pointer first
+        QTest::mousePress(ws, Qt::LeftButton, {}, from);
+        QTest::mouseMove(ws, from + QPoint(60, 10));
+        QTest::mouseMove(ws, from + QPoint(120, 20));
+        QTest::mouseRelease(ws, Qt::LeftButton, {}, from + QPoint(120, 20));
+        const auto &sel = f->Core()->Lists().Selected;
+        ASSERT_EQ(sel.size(), 1u);
+        auto *memo = rtl_cast<TkvlMemoView>(sel.front());
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->Parent(), shown);
+        auto *tree = f->findChild<TkvlReportTreeForm *>();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem *node = tree->NodeOf(memo);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->parent(), tree->NodeOf(shown));
+    });
+}
