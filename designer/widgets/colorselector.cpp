@@ -157,8 +157,10 @@ void TkvlColorSelector::Release(int X, int Y)
         return;
     QPointer<TkvlColorSelector> self(this);
     if (*hit == kvlColorGrid::Button) {
-        // Out of sight while the dialog runs; hidden, the pop-up does not free itself (and this
-        // selector with it) when the dialog takes the focus.
+        // Out of sight while the dialog runs. The window manager's late activation change may
+        // still close the pop-up then: with a modal result set, closing does not free it (and
+        // this selector with it); ClosePopup does afterwards.
+        Popup()->SetModalResult(1);
         Popup()->hide();
         TColor c = FColor;
         const bool ok = ui::colorDialog().Execute(c);

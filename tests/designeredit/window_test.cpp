@@ -7,6 +7,7 @@
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/scrollbox.h"
 #include "designer/widgets/syntaxmemo.h"
+#include "designer/core/colortable.h"
 #include "designer/widgets/colorselector.h"
 #include "designer/widgets/designermenus.h"
 #include "engine/widgets/kvlcombobox.h"
@@ -309,6 +310,12 @@ TEST_F(EditWindow, TheFontColourDropDownAppliesAndTheButtonKeepsItsColour)
         QToolButton *button = f->Toolbars()->Button(cmFontColor);
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
         EXPECT_EQ(find<TkvlMemoView>("Memo1")->Font()->Color(), 0xC0C0C0) << "the body applies the last colour";
+        // "Other..." asks the colour dialog for a colour of the user's own.
+        fakes.colors.answer = 0xC03080;
+        selector = f->Toolbars()->CreateColorSelector(cmFontColor, clBlack);
+        QTest::mouseClick(selector, Qt::LeftButton, {}, kvlColorGrid::ButtonRect(selector->size()).center());
+        EXPECT_EQ(fakes.colors.calls, 1);
+        EXPECT_EQ(find<TkvlMemoView>("Memo1")->Font()->Color(), 0xC03080);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         f->close();
     });
