@@ -67,6 +67,7 @@ public:
     void GetMenuItems() override
     {
         AddItem(QStringLiteral("Uno"), 1, false);
+        AddItem(QStringLiteral("-"), 0, false);
         AddItem(QStringLiteral("Due"), 2, true);
     }
     bool Execute(int Tag, bool Checked) override
@@ -324,13 +325,14 @@ TEST_F(DesignerCommands, TheContextMenuCarriesTheComponentEditorsCommands)
             if (a->isVisible())
                 captions << (a->isSeparator() ? QStringLiteral("-") : a->objectName().isEmpty() ? a->text() : a->objectName());
         // Cut, copy and paste first, then the editor's commands in its order.
-        EXPECT_EQ(captions.mid(3, 3), (QStringList{"Uno", "Due", "-"}));
+        EXPECT_EQ(captions.mid(3, 4), (QStringList{"Uno", "-", "Due", "-"}));
+        EXPECT_EQ(menu->actions().at(4)->text(), QString()) << "a separator draws no caption";
         EXPECT_FALSE(captions.contains(QStringLiteral("AddChildMI")));
         auto *obj = f->findChild<TkvlObjectCommands *>();
         ASSERT_NE(obj, nullptr);
         EXPECT_TRUE(obj->EditMI1->isEnabled());
         EXPECT_EQ(menu->defaultAction(), obj->EditMI1);
-        QAction *due = menu->actions().at(4);
+        QAction *due = menu->actions().at(5);
         EXPECT_TRUE(due->isChecked());
         clickItem(menu, due);
         EXPECT_EQ(executed, (std::vector<std::pair<int, bool>>{{2, false}}));
