@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -135,6 +136,11 @@ void TkvlObjectCommands::connectCommands()
     TkvlDesignerToolbars &bars = *f.Toolbars();
     TkvlDesignerMenus &menus = *f.Menus();
 
+    // A double click or Return on an object, and the Edit command, open its editor.
+    f.Workspace().OnEdit = [self = QPointer<TkvlObjectCommands>(this)] {
+        if (self)
+            self->FForm.Run([&] { self->editSelected(); });
+    };
     connect(&bars, &TkvlDesignerToolbars::ToolChosen, this, [this](int Tool) {
         FForm.Run([&] {
             if (Tool == ptBand) {
@@ -333,6 +339,15 @@ void TkvlObjectCommands::bandInserted(TkvlBand *Band)
         ctx.Designer = &core;
         OnEditObject(ctx);
     }
+}
+
+void TkvlObjectCommands::editSelected()
+{
+    TkvlDesignerCore &core = *FForm.Core();
+    TkvlInsertContext ctx;
+    ctx.Designer = &core;
+    ctx.PageDimensionsChanged = [&core] { core.UpdatePageDimensions(); };
+    OnEditObject(ctx);
 }
 
 // ---- pages and reports ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // context menu, driven with the mouse on the real window.
 #include "crossview.h"
 #include "app/libinit.h"
+#include "designer/core/designerdialogs.h"
 #include "designer/core/settings.h"
 #include "designer/core/undobuffer.h"
 #include "designer/widgets/syntaxmemo.h"
@@ -529,5 +530,46 @@ TEST_F(DesignerCommands, AMemoDrawnInABandLandsInItAndTheTreeShowsItThere)
         QTreeWidgetItem *node = tree->NodeOf(memo);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->parent(), tree->NodeOf(shown));
+    });
+}
+
+namespace {
+
+// Records the bands whose dialog the designer opens, and confirms.
+class BandDialogs : public TkvlDesignerDialogs {
+public:
+    explicit BandDialogs(std::vector<TkvlDataBand *> &Seen) : FSeen(Seen) {}
+    bool EditDataBand(TkvlDataBand *Band) override
+    {
+        FSeen.push_back(Band);
+        return true;
+    }
+
+private:
+    std::vector<TkvlDataBand *> &FSeen;
+};
+
+} // namespace
+
+// A double click on a band opens its editor, as the Edit command does, and the change is
+// one undo step.
+TEST_F(DesignerCommands, ADoubleClickOrTheEditCommandOpensTheObjectsEditor)
+{
+    auto *band = new TkvlMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 100, 700, 100);
+    std::vector<TkvlDataBand *> seen;
+    design([&](TkvlDesignerForm *f) {
+        f->Core()->SetDialogs(std::make_unique<BandDialogs>(seen));
+        auto *shown = rtl_cast<TkvlDataBand>(f->Core()->Page()->FindObject(QStringLiteral("MasterData1")));
+        ASSERT_NE(shown, nullptr);
+        const int undos = f->Core()->UndoBuffer()->UndoCount();
+        const QPoint at(int(shown->GetAbsLeft() + 300), int(shown->GetAbsTop() + 50));
+        QTest::mouseClick(f->WorkspaceControl(), Qt::LeftButton, {}, at);  // selects the band
+        QTest::mouseDClick(f->WorkspaceControl(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(seen, std::vector<TkvlDataBand *>{shown});
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 1);
+        f->ExecuteCommand(cmEdit);
+        EXPECT_EQ(seen.size(), 2u);
     });
 }
