@@ -61,6 +61,10 @@ TkvlDialogFormHost::TkvlDialogFormHost(TkvlDesignerForm &Form, QWidget *DialogFo
     FGrip = new SizeGrip(DialogForm);
     FGrip->installEventFilter(this);
     DialogForm->installEventFilter(this);
+    // The workspace lays itself out from the page's dimensions; over a dialog page's window
+    // it keeps the window's size instead.
+    if (TkvlDesignerWorkspace *ws = Form.WorkspaceControl())
+        ws->installEventFilter(this);
     followSize();
     FGrip->show();
 }
@@ -69,6 +73,8 @@ void TkvlDialogFormHost::Release()
 {
     if (FDialog)
         FDialog->removeEventFilter(this);
+    if (TkvlDesignerWorkspace *ws = FForm.WorkspaceControl())
+        ws->removeEventFilter(this);
     if (FGrip)
         FGrip->deleteLater();
     FDialog = nullptr;
@@ -128,6 +134,12 @@ bool TkvlDialogFormHost::eventFilter(QObject *Watched, QEvent *Event)
             return true;
         default: return false;
         }
+    }
+    if (Watched == FForm.WorkspaceControl()) {
+        if ((Event->type() == QEvent::Resize || Event->type() == QEvent::Move) &&
+            FForm.WorkspaceControl()->parentWidget() == FDialog && FForm.WorkspaceControl()->geometry() != FDialog->rect())
+            followSize();
+        return false;
     }
     if (Watched != FDialog)
         return false;

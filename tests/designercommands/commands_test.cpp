@@ -439,6 +439,7 @@ TEST_F(DesignerCommands, TheDialogPageWindowResizesByItsGripAndPassesKeysToTheWo
         auto *grip = form->findChild<QWidget *>(QStringLiteral("DialogSizeGrip"));
         ASSERT_NE(grip, nullptr);
         EXPECT_EQ(grip->geometry().bottomRight(), form->rect().bottomRight());
+        EXPECT_EQ(f->WorkspaceControl()->geometry(), form->rect()) << "the workspace covers the window";
         const int undos = f->Core()->UndoBuffer()->UndoCount();
         const QSize before = form->size();
         // The pointer's screen position drives the drag; the grip moves along under it.
