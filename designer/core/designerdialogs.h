@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+class TFont;
 class TPicture;
 class TkvlCustomFill;
 class TkvlCustomMemoView;
@@ -30,6 +31,8 @@ public:
     virtual bool EditDisplayFormats(TkvlCustomMemoView *Memo) { (void)Memo; return false; }
     virtual bool EditHighlights(TkvlCustomMemoView *Memo) { (void)Memo; return false; }
     virtual bool EditFrame(TkvlFrame *Frame) { (void)Frame; return false; }
+    // Font starts as the object's font and takes the choice (name, size and style).
+    virtual bool EditFont(TFont *Font) { (void)Font; return false; }
     // A new fill for the caller to own, or nullptr when cancelled.
     virtual TkvlCustomFill *EditFill(const TkvlCustomFill *Fill, bool IsSimpleFill)
     {

@@ -5,6 +5,8 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/reflect/classinfo.h"
 #include "platform/rtl/variant.h"
+#include "report/dmp/kvldmppage.h"
+#include "report/dmp/kvldmpviews.h"
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvldialogpage.h"
 #include "report/pages/kvlreportpage.h"
@@ -50,6 +52,18 @@ bool isDialogControl(const TkvlComponent *C)
 {
     static const rtl::ClassInfo *const control = rtl::FindClass(u"TkvlDialogControl");
     return control && C->ClassType()->inheritsFrom(control);
+}
+
+// A dot-matrix memo, line or page takes or loses one print style.
+void applyDMPStyle(TkvlComponent *C, TkvlFormatTag Tag, bool Add)
+{
+    const TkvlDMPFontStyles bit = kvlBit(TkvlDMPFontStyle(Tag - tgDMPFirst));
+    const auto apply = [&](auto *Object) {
+        if (Object)
+            Object->SetFontStyle(Add ? Object->FontStyle() | bit : Object->FontStyle() & ~bit);
+        return Object != nullptr;
+    };
+    apply(rtl_cast<TkvlDMPMemoView>(C)) || apply(rtl_cast<TkvlDMPLineView>(C)) || apply(rtl_cast<TkvlDMPPage>(C));
 }
 
 void applyFillColor(TkvlComponent *C, TColor Color, TkvlFormatResult &R)
@@ -141,6 +155,10 @@ void applyOne(TkvlComponent *C, const TkvlFormatAction &A, int FontSize, double 
         break;
     case tgSetToGrid: kvlSnapToGrid(C, A.GridX, A.GridY); break;
     case tgHighlight: break;
+    default:
+        if (A.Tag >= tgDMPFirst && A.Tag <= tgDMPLast)
+            applyDMPStyle(C, A.Tag, A.Down);
+        break;
     }
 }
 

@@ -20,13 +20,18 @@ enum TkvlFormatTag : uint8_t {
     tgHighlight = 6, tgHAlign = 7, tgVAlign = 11,
     tgFrameTop = 20, tgFrameBottom = 21, tgFrameLeft = 22, tgFrameRight = 23, tgFrameAll = 24, tgFrameNo = 25,
     tgFillColor = 26, tgFrameColor = 27, tgFrameStyle = 28, tgFrameWidth = 29, tgRotation = 30,
-    tgSetToGrid = 31, tgFrameEdit = 32, tgStyle = 33, tgFont = 43, tgFillEdit = 44,
+    tgSetToGrid = 31, tgFrameEdit = 32, tgStyle = 33,
+    // The dot-matrix styles, fsxBold ... fsx15cpi in order.
+    tgDMPFirst = 34, tgDMPLast = 42,
+    tgFont = 43, tgFillEdit = 44,
 };
+// The tag of a dot-matrix style's menu item.
+constexpr TkvlFormatTag kvlDMPStyleTag(int Style) { return TkvlFormatTag(tgDMPFirst + Style); }
 
 // One press of a formatting control with what it carries.
 struct TkvlFormatAction {
     TkvlFormatTag Tag = tgFontName;
-    bool Down = false;                 // bold, italic, underline, frame sides
+    bool Down = false;                 // bold, italic, underline, frame sides, dot-matrix styles
     QString Text;                      // font name and size, frame width, style (empty: none)
     TColor Color = 0;                  // font, fill and frame colour
     TkvlFrameStyle LineStyle = fsSolid;

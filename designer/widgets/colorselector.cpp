@@ -23,7 +23,9 @@ gfx::FontDesc kvlCanvasFont(const QFont &Font)
 // ---- TkvlCustomSelector
 
 TkvlCustomSelector::TkvlCustomSelector(QWidget *Owner, int clWidth, int clHeight)
-    : FclWidth(clWidth), FclHeight(clHeight), FPopup(new TkvlPopupForm)
+    // Owned by the owner's window: a pop-up of its own would be blocked while a modal
+    // designer runs, and take no click.
+    : FclWidth(clWidth), FclHeight(clHeight), FPopup(new TkvlPopupForm(Owner ? Owner->window() : nullptr))
 {
     setParent(FPopup);
     setFixedSize(FclWidth, FclHeight);
@@ -155,8 +157,10 @@ void TkvlColorSelector::Release(int X, int Y)
         return;
     QPointer<TkvlColorSelector> self(this);
     if (*hit == kvlColorGrid::Button) {
-        // Out of sight while the dialog runs; hidden, the pop-up does not free itself (and this
-        // selector with it) when the dialog takes the focus.
+        // Out of sight while the dialog runs. The window manager's late activation change may
+        // still close the pop-up then: with a modal result set, closing does not free it (and
+        // this selector with it); ClosePopup does afterwards.
+        Popup()->SetModalResult(1);
         Popup()->hide();
         TColor c = FColor;
         const bool ok = ui::colorDialog().Execute(c);

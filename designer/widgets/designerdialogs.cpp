@@ -19,10 +19,33 @@
 #include "designer/widgets/styleeditorform.h"
 #include "designer/widgets/sysmemoform.h"
 #include "designer/widgets/vareditorform.h"
+#include "platform/gfx/tfont.h"
+#include "platform/ui/services.h"
 #include "report/styles/kvlstyles.h"
 
 #include <QWidget>
 #include <memory>
+
+bool kvlChooseFont(TFont &Font)
+{
+    ui::FontChoice c;
+    c.family = Font.Name();
+    c.pointSize = Font.Size();
+    c.bold = Font.HasStyle(fsBold);
+    c.italic = Font.HasStyle(fsItalic);
+    c.underline = Font.HasStyle(fsUnderline);
+    c.strikeOut = Font.HasStyle(fsStrikeOut);
+    if (!ui::fontDialog().Execute(c))
+        return false;
+    // The dialog lists installed fonts only; an empty family keeps the name.
+    if (!c.family.isEmpty())
+        Font.SetName(c.family);
+    Font.SetSize(c.pointSize);
+    Font.SetStyle(TFontStyles((c.bold ? FontStyleBit(fsBold) : 0) | (c.italic ? FontStyleBit(fsItalic) : 0) |
+                              (c.underline ? FontStyleBit(fsUnderline) : 0) |
+                              (c.strikeOut ? FontStyleBit(fsStrikeOut) : 0)));
+    return true;
+}
 
 TkvlStdDesignerDialogs::TkvlStdDesignerDialogs(TkvlDesignerCore *Core, QWidget *Owner)
     : FCore(Core), FOwner(Owner)
@@ -42,6 +65,7 @@ bool TkvlStdDesignerDialogs::EditHighlights(TkvlCustomMemoView *Memo)
 }
 
 bool TkvlStdDesignerDialogs::EditFrame(TkvlFrame *Frame) { return kvlEditFrame(FOwner, Frame); }
+bool TkvlStdDesignerDialogs::EditFont(TFont *Font) { return Font && kvlChooseFont(*Font); }
 
 TkvlCustomFill *TkvlStdDesignerDialogs::EditFill(const TkvlCustomFill *Fill, bool IsSimpleFill)
 {

@@ -5,7 +5,11 @@
 #include <QPointer>
 
 class QWidget;
+class TFont;
 class TkvlDesignerCore;
+
+// The font dialog on Font; OK stores the chosen name, size and style there.
+bool kvlChooseFont(TFont &Font);
 
 class TkvlStdDesignerDialogs : public TkvlDesignerDialogs {
 public:
@@ -15,6 +19,7 @@ public:
     bool EditDisplayFormats(TkvlCustomMemoView *Memo) override;
     bool EditHighlights(TkvlCustomMemoView *Memo) override;
     bool EditFrame(TkvlFrame *Frame) override;
+    bool EditFont(TFont *Font) override;
     TkvlCustomFill *EditFill(const TkvlCustomFill *Fill, bool IsSimpleFill) override;
     bool EditHyperlink(TkvlView *View) override;
     bool EditSysMemo(QString &Text) override;

@@ -6,6 +6,7 @@
 #include "designer/core/designerdialogs.h"
 #include "designer/core/formatting.h"
 #include "designer/core/undobuffer.h"
+#include "platform/gfx/tfont.h"
 #include "platform/rtl/stream.h"
 #include "designer/widgets/designerfiles.h"
 #include "designer/widgets/designerform.h"
@@ -22,12 +23,14 @@
 #include "report/dmp/kvldmppage.h"
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvlreportpage.h"
+#include "report/resources/kvlresources.h"
 #include "report/views/kvlhighlight.h"
 #include "report/views/kvlshape.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -162,6 +165,21 @@ void TkvlEditCommands::addPopups()
         rotate->setMenu(menu);
         rotate->setPopupMode(QToolButton::InstantPopup);
     }
+    // The dot-matrix styles in their order (bold ... 15 cpi), ticked from the selection as
+    // the menu opens.
+    FDMPPopup = new QMenu(&FForm);
+    FDMPPopup->setObjectName(QStringLiteral("DMPPopup"));
+    for (int style = fsxBold; style <= fsx15cpi; ++style) {
+        QAction *a = FDMPPopup->addAction(kvlGet(2462 + style));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, style](bool Checked) { dmpStyle(style, !Checked); });
+    }
+    connect(FDMPPopup, &QMenu::aboutToShow, this, [this] {
+        const uint16_t bits = FForm.Toolbars()->DMPFontStyle();
+        const QList<QAction *> items = FDMPPopup->actions();
+        for (int style = 0; style < items.size(); ++style)
+            items[style]->setChecked(bits & kvlBit(TkvlDMPFontStyle(style)));
+    });
 }
 
 TkvlEditCommands *kvlInstallEditCommands(TkvlDesignerForm &Form) { return new TkvlEditCommands(Form); }
@@ -184,6 +202,7 @@ void TkvlEditCommands::install()
         FForm.ExecuteCommand(cmFrameStyle);
     });
     f.SetCommandHandler(cmRotate, [this] { format(cmRotate); });
+    f.SetCommandHandler(cmFont, [this] { fontButton(); });
     f.SetCommandHandler(cmHighlight, [this] { highlight(); });
     f.SetCommandHandler(cmFind, [this] { kvlFindOrReplace(&FForm, files(), false); });
     f.SetCommandHandler(cmReplace, [this] { kvlFindOrReplace(&FForm, files(), true); });
@@ -277,10 +296,7 @@ void TkvlEditCommands::format(int Command)
     const auto c = TkvlCommand(Command);
     TkvlDesignerToolbars &bars = *FForm.Toolbars();
     TkvlDesignerCore *core = FForm.Core();
-    if (bars.UpdatingControls() || !core->Page())
-        return;
-    const std::vector<TkvlComponent *> sel = core->Lists().Selected;
-    if (sel.empty())
+    if (bars.UpdatingControls() || !core->Page() || core->Lists().Selected.empty())
         return;
     TkvlFormatAction a;
     a.Tag = tagOf(c);
@@ -313,34 +329,79 @@ void TkvlEditCommands::format(int Command)
         a.GridX = FForm.Workspace().FGridX;
         a.GridY = FForm.Workspace().FGridY;
     }
-    // The dialogs edit a private copy of the first object's frame or fill, once.
+    apply(a);
+}
+
+void TkvlEditCommands::apply(TkvlFormatAction &A)
+{
+    TkvlDesignerToolbars &bars = *FForm.Toolbars();
+    TkvlDesignerCore *core = FForm.Core();
+    const std::vector<TkvlComponent *> sel = core->Lists().Selected;
+    if (sel.empty())
+        return;
+    // The dialogs edit a private copy of the first object's font, frame or fill, once. A
+    // cancelled dialog changes nothing and records nothing.
+    std::unique_ptr<TFont> font;
     std::unique_ptr<TkvlFrame> frame;
     std::unique_ptr<TkvlCustomFill> fill;
-    if (a.Tag == tgFrameEdit) {
-        if (auto *v = rtl_cast<TkvlView>(sel.front())) {
-            auto copy = std::make_unique<TkvlFrame>();
-            copy->Assign(v->Frame());
-            if (core->Dialogs().EditFrame(copy.get()))
-                frame = std::move(copy);
-        }
-        a.Frame = frame.get();
-    } else if (a.Tag == tgFillEdit) {
+    if (A.Tag == tgFont) {
+        font = std::make_unique<TFont>();
+        font->Assign(sel.front()->Font());
+        if (!core->Dialogs().EditFont(font.get()))
+            return;
+        A.Font = font.get();
+    } else if (A.Tag == tgFrameEdit) {
+        auto *v = rtl_cast<TkvlView>(sel.front());
+        if (!v)
+            return;
+        frame = std::make_unique<TkvlFrame>();
+        frame->Assign(v->Frame());
+        if (!core->Dialogs().EditFrame(frame.get()))
+            return;
+        A.Frame = frame.get();
+    } else if (A.Tag == tgFillEdit) {
         for (TkvlComponent *s : sel)
             if (auto *v = rtl_cast<TkvlView>(s)) {
                 fill.reset(core->Dialogs().EditFill(v->Fill(), rtl_cast<TkvlShapeView>(v) != nullptr));
                 break;
             }
-        a.Fill = fill.get();
+        if (!fill)
+            return;
+        A.Fill = fill.get();
     }
-    const TkvlFormatResult r = kvlApplyFormat(sel, a, &FSampleFormat);
+    const TkvlFormatResult r = kvlApplyFormat(sel, A, &FSampleFormat);
     if (r.DialogColor)
-        FForm.SetWorkspaceColor(a.Color);
+        FForm.SetWorkspaceColor(A.Color);
     if (r.StyleCleared) {
         const QSignalBlocker block(bars.StyleCB);
         bars.StyleCB->setCurrentIndex(0);
     }
     if (r.Changed > 0)
         modified();
+}
+
+// The font button: the dot-matrix style menu in a dot-matrix report, else the font dialog.
+void TkvlEditCommands::fontButton()
+{
+    TkvlDesignerToolbars &bars = *FForm.Toolbars();
+    if (!bars.DMPStyleMenu()) {
+        format(cmFont);
+        return;
+    }
+    QToolButton *button = bars.Button(cmFont);
+    FDMPPopup->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+}
+
+void TkvlEditCommands::dmpStyle(int Style, bool Ticked)
+{
+    TkvlDesignerCore *core = FForm.Core();
+    if (FForm.Toolbars()->UpdatingControls() || !core->Page())
+        return;
+    TkvlFormatAction a;
+    a.Tag = kvlDMPStyleTag(Style);
+    // A ticked entry takes its style away, an unticked one adds it.
+    a.Down = !Ticked;
+    apply(a);
 }
 
 void TkvlEditCommands::colorChosen(int Command, TColor Color)

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
 class QTimer;
+struct TkvlFormatAction;
 class TkvlDesignerFiles;
 class TkvlDesignerForm;
 
@@ -38,6 +40,10 @@ protected:
 private:
     void install();
     void format(int Command);
+    // Applies one formatting action to the selection (the dialogs first) as one undo step.
+    void apply(TkvlFormatAction &A);
+    void fontButton();
+    void dmpStyle(int Style, bool Ticked);
     void undo();
     void redo();
     void cut();
@@ -60,6 +66,7 @@ private:
     int FRotation = 0;
     bool FUpdatingStyles = false;
     QTimer *FTimer = nullptr;
+    QMenu *FDMPPopup = nullptr;
     // The search state of Find, Replace and Find Next.
 };
 

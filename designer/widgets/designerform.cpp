@@ -1,5 +1,6 @@
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designertools.h"
+#include "designer/widgets/dialogformhost.h"
 #include "designer/widgets/designerdebug.h"
 
 #include "designer/core/bandcommands.h"
@@ -432,6 +433,7 @@ void TkvlDesignerForm::PlaceWorkspace(TkvlDialogPage *Dialog)
     form->show();
     FWorkspace->show();
     FWorkspace->raise();
+    FDialogHost = new TkvlDialogFormHost(*this, form);
     FScrollBox->UpdateRange();
 }
 
@@ -441,6 +443,8 @@ void TkvlDesignerForm::DetachDialogForm()
         return;
     QWidget *form = FDialogForm;
     FDialogForm = nullptr;
+    if (FDialogHost)
+        FDialogHost->Release();
     if (FWorkspace && FWorkspace->parentWidget() == form)
         FWorkspace->SetParent(FScrollBox->Content());
     form->hide();

@@ -32,6 +32,7 @@ class TkvlControlBar;
 class TkvlDesignerMenus;
 class TkvlDesignerToolbars;
 class TkvlDesignerWorkspace;
+class TkvlDialogFormHost;
 class TkvlDockForm;
 class TkvlDockSite;
 class TkvlRuler;
@@ -173,6 +174,7 @@ private:
     bool FShown = false;
     bool FClosed = false;
     QPointer<QWidget> FDialogForm;
+    QPointer<TkvlDialogFormHost> FDialogHost;
     Qt::WindowFlags FDialogFlags;
     QPointer<QWidget> FPanel;
     QEventLoop *FLoop = nullptr;

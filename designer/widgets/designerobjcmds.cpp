@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -135,6 +136,11 @@ void TkvlObjectCommands::connectCommands()
     TkvlDesignerToolbars &bars = *f.Toolbars();
     TkvlDesignerMenus &menus = *f.Menus();
 
+    // A double click or Return on an object, and the Edit command, open its editor.
+    f.Workspace().OnEdit = [self = QPointer<TkvlObjectCommands>(this)] {
+        if (self)
+            self->FForm.Run([&] { self->editSelected(); });
+    };
     connect(&bars, &TkvlDesignerToolbars::ToolChosen, this, [this](int Tool) {
         FForm.Run([&] {
             if (Tool == ptBand) {
@@ -278,6 +284,10 @@ void TkvlObjectCommands::insertArmed()
     if (OnInsertObject(ctx)) {
         core.OnSelectionChanged(TkvlChangeSource::Window);
         core.UpdatePage();
+        // The report tree was built while the new object still sat on the page; the band
+        // under it has taken it since.
+        FForm.UpdateReportTree();
+        core.OnSelectionChanged(TkvlChangeSource::Window);
     }
 }
 
@@ -329,6 +339,15 @@ void TkvlObjectCommands::bandInserted(TkvlBand *Band)
         ctx.Designer = &core;
         OnEditObject(ctx);
     }
+}
+
+void TkvlObjectCommands::editSelected()
+{
+    TkvlDesignerCore &core = *FForm.Core();
+    TkvlInsertContext ctx;
+    ctx.Designer = &core;
+    ctx.PageDimensionsChanged = [&core] { core.UpdatePageDimensions(); };
+    OnEditObject(ctx);
 }
 
 // ---- pages and reports ---------------------------------------------------------------------------
@@ -451,8 +470,10 @@ void TkvlObjectCommands::pagePopupShowing()
     editor->GetMenuItems();
     SepMI12->setVisible(!scratch.empty());
     for (const TkvlMenuItem &m : scratch) {
-        QAction *a = new QAction(m.Caption, PagePopup);
-        a->setSeparator(m.Separator || m.Caption == QLatin1String("-"));
+        // A separator keeps no caption: the style would draw it as a section title.
+        const bool separator = m.Separator || m.Caption == QLatin1String("-");
+        QAction *a = new QAction(separator ? QString() : m.Caption, PagePopup);
+        a->setSeparator(separator);
         a->setProperty(kTag, m.Tag);
         a->setCheckable(m.Checked);
         a->setChecked(m.Checked);

@@ -60,6 +60,8 @@ private:
     void pagePopupShowing();
     void componentMenuClick(QAction *Item);
     void insertArmed();
+    // The component editor of the one selected object edits it.
+    void editSelected();
     // A new band on the page: listed, selected alone, recorded, then edited when asked.
     void bandInserted(TkvlBand *Band);
     // The save question before the report is replaced; false when the user cancelled.

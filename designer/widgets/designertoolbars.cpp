@@ -447,6 +447,8 @@ void TkvlDesignerToolbars::ApplyControls(const TkvlControlState &S)
     setText(FrameWidthCB, S.FrameWidth);
     if (S.SetStyle)
         StyleCB->setCurrentIndex(S.StyleName.isEmpty() ? 0 : std::max(0, StyleCB->findText(S.StyleName)));
+    FDMPStyleMenu = S.DMPStyleMenu;
+    FDMPFontStyle = S.DMPFontStyle;
     FontNameCB->setEnabled(S[cmFontName].Enabled);
     FontSizeCB->setEnabled(S[cmFontSize].Enabled);
     StyleCB->setEnabled(S[cmStyle].Enabled);

@@ -59,6 +59,9 @@ public:
     // quiet meanwhile.
     void ApplyControls(const TkvlControlState &S);
     bool UpdatingControls() const { return FUpdatingControls; }
+    // The last state's dot-matrix style menu: whether the font button opens it, and its ticks.
+    bool DMPStyleMenu() const { return FDMPStyleMenu; }
+    uint16_t DMPFontStyle() const { return FDMPFontStyle; }
     void SetStyles(const QStringList &Styles);
 
     // Shows Color in the bar of a colour button (font, fill or frame colour).
@@ -94,4 +97,6 @@ private:
     std::vector<QAction *> FPaletteActions;
     QActionGroup *FPaletteGroup = nullptr;
     bool FUpdatingControls = false;
+    bool FDMPStyleMenu = false;
+    uint16_t FDMPFontStyle = 0;
 };

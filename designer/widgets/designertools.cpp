@@ -3,9 +3,11 @@
 #include "designer/core/designercore.h"
 #include "designer/widgets/datatree.h"
 #include "designer/widgets/designerform.h"
+#include "designer/widgets/designerobjcmds.h"
 #include "designer/widgets/inspector.h"
 #include "designer/widgets/reporttree.h"
 
+#include <QMenu>
 #include <QPointer>
 
 void kvlAttachToolWindows(TkvlDesignerForm *Form)
@@ -53,6 +55,9 @@ void kvlAttachToolWindows(TkvlDesignerForm *Form)
 
     QPointer<TkvlReportTreeForm> reportTree = new TkvlReportTreeForm(Form, core);
     reportTree->OnSelectionChanged = [core](QObject *) { core->OnSelectionChanged(TkvlChangeSource::ReportTree); };
+    // The right button opens the workspace's object menu.
+    if (auto *commands = Form->findChild<TkvlObjectCommands *>())
+        reportTree->PopupMenu = commands->PagePopup;
     Form->AddToolWindow(reportTree, Form->DockSite(QStringLiteral("LeftDockSite2")));
     hooks.UpdateReportTree = [reportTree] {
         if (reportTree)

@@ -1,9 +1,9 @@
 #include "designer/widgets/highlighteditorform.h"
 
+#include "designer/widgets/designerdialogs.h"
 #include "designer/widgets/filleditorform.h"
 #include "designer/widgets/frameeditorform.h"
 #include "platform/gfx/paintercanvas.h"
-#include "platform/ui/services.h"
 #include "report/resources/kvlresources.h"
 #include "report/seams/kvldesigner.h"
 
@@ -35,28 +35,6 @@ protected:
 private:
     const TkvlHighlightEditor &FEditor;
 };
-
-
-ui::FontChoice fontChoice(const TFont &f)
-{
-    ui::FontChoice c;
-    c.family = f.Name();
-    c.pointSize = f.Size();
-    c.bold = f.HasStyle(fsBold);
-    c.italic = f.HasStyle(fsItalic);
-    c.underline = f.HasStyle(fsUnderline);
-    c.strikeOut = f.HasStyle(fsStrikeOut);
-    return c;
-}
-
-void takeFont(TFont &f, const ui::FontChoice &c)
-{
-    if (!c.family.isEmpty())
-        f.SetName(c.family);
-    f.SetSize(c.pointSize);
-    f.SetStyle(TFontStyles((c.bold ? FontStyleBit(fsBold) : 0) | (c.italic ? FontStyleBit(fsItalic) : 0) |
-                           (c.underline ? FontStyleBit(fsUnderline) : 0) | (c.strikeOut ? FontStyleBit(fsStrikeOut) : 0)));
-}
 
 } // namespace
 
@@ -177,9 +155,7 @@ TkvlHighlightEditorForm::TkvlHighlightEditorForm(QWidget *Parent, TkvlCustomDesi
         TkvlHighlight *h = FEditor.CurrentItem();
         if (!h)
             return;
-        ui::FontChoice c = fontChoice(*h->Font());
-        if (ui::fontDialog().Execute(c))
-            takeFont(*h->Font(), c);
+        kvlChooseFont(*h->Font());
         UpdateControls();
     });
 }

@@ -2,6 +2,7 @@
 // context menu, driven with the mouse on the real window.
 #include "crossview.h"
 #include "app/libinit.h"
+#include "designer/core/designerdialogs.h"
 #include "designer/core/settings.h"
 #include "designer/core/undobuffer.h"
 #include "designer/widgets/syntaxmemo.h"
@@ -10,8 +11,10 @@
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designerobjcmds.h"
+#include "designer/widgets/reporttree.h"
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/designerworkspace.h"
+#include "designer/widgets/scrollbox.h"
 #include "platform/rtl/reflect/classbuilder.h"
 #include "platform/ui/fakes.h"
 #include "report/bands/kvlband.h"
@@ -20,6 +23,7 @@
 #include "report/document/kvlreport.h"
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvlreportpage.h"
+#include "report/widgets/kvldialogpageform.h"
 #include "report/registry/kvlregistries.h"
 #include "tests/designerwindow.h"
 
@@ -31,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -63,6 +68,7 @@ public:
     void GetMenuItems() override
     {
         AddItem(QStringLiteral("Uno"), 1, false);
+        AddItem(QStringLiteral("-"), 0, false);
         AddItem(QStringLiteral("Due"), 2, true);
     }
     bool Execute(int Tag, bool Checked) override
@@ -320,13 +326,14 @@ TEST_F(DesignerCommands, TheContextMenuCarriesTheComponentEditorsCommands)
             if (a->isVisible())
                 captions << (a->isSeparator() ? QStringLiteral("-") : a->objectName().isEmpty() ? a->text() : a->objectName());
         // Cut, copy and paste first, then the editor's commands in its order.
-        EXPECT_EQ(captions.mid(3, 3), (QStringList{"Uno", "Due", "-"}));
+        EXPECT_EQ(captions.mid(3, 4), (QStringList{"Uno", "-", "Due", "-"}));
+        EXPECT_EQ(menu->actions().at(4)->text(), QString()) << "a separator draws no caption";
         EXPECT_FALSE(captions.contains(QStringLiteral("AddChildMI")));
         auto *obj = f->findChild<TkvlObjectCommands *>();
         ASSERT_NE(obj, nullptr);
         EXPECT_TRUE(obj->EditMI1->isEnabled());
         EXPECT_EQ(menu->defaultAction(), obj->EditMI1);
-        QAction *due = menu->actions().at(4);
+        QAction *due = menu->actions().at(5);
         EXPECT_TRUE(due->isChecked());
         clickItem(menu, due);
         EXPECT_EQ(executed, (std::vector<std::pair<int, bool>>{{2, false}}));
@@ -409,4 +416,161 @@ TEST_F(DesignerCommands, ForbiddenCodeTabAndDataPageGiveTheirPlaceToTheNextTab)
             EXPECT_EQ(f->CodeWindow()->isVisible(), c.Shown == 0);
         });
     }
+}
+
+// The window of a dialog page in the designer: its corner grip resizes it and the page takes
+// the size as one step; the keys reach the workspace through it (Ctrl+arrow nudges the
+// selection), and Ctrl+Y, which no shortcut of the window has, redoes.
+TEST_F(DesignerCommands, TheDialogPageWindowResizesByItsGripAndPassesKeysToTheWorkspace)
+{
+    auto *dialog = new TkvlDialogPage(&report);
+    dialog->SetName(QStringLiteral("Dialog1"));
+    dialog->SetWidth(300);
+    dialog->SetHeight(200);
+    auto *memo = new TkvlMemoView(dialog);
+    memo->SetName(QStringLiteral("Memo1"));
+    memo->SetBounds(20, 20, 80, 20);
+    design([&](TkvlDesignerForm *f) {
+        QTest::mouseClick(f->Tabs(), Qt::LeftButton, {}, f->Tabs()->tabRect(3).center());
+        auto *page = rtl_cast<TkvlDialogPage>(f->Core()->Page());
+        ASSERT_NE(page, nullptr);
+        auto *form = dynamic_cast<TkvlDialogForm *>(page->Form());
+        ASSERT_NE(form, nullptr);
+        auto *grip = form->findChild<QWidget *>(QStringLiteral("DialogSizeGrip"));
+        ASSERT_NE(grip, nullptr);
+        EXPECT_EQ(grip->geometry().bottomRight(), form->rect().bottomRight());
+        EXPECT_EQ(f->WorkspaceControl()->geometry(), form->rect()) << "the workspace covers the window";
+        const int undos = f->Core()->UndoBuffer()->UndoCount();
+        const QSize before = form->size();
+        // The pointer's screen position drives the drag; the grip moves along under it.
+        const QPoint start = grip->mapToGlobal(grip->rect().center());
+        QTest::mousePress(grip, Qt::LeftButton, {}, grip->mapFromGlobal(start));
+        QTest::mouseMove(grip, grip->mapFromGlobal(start + QPoint(20, 10)));
+        QTest::mouseMove(grip, grip->mapFromGlobal(start + QPoint(40, 30)));
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, grip->mapFromGlobal(start + QPoint(40, 30)));
+        EXPECT_EQ(form->size(), before + QSize(40, 30));
+        EXPECT_DOUBLE_EQ(page->Width(), before.width() + 40);
+        EXPECT_DOUBLE_EQ(page->Height(), before.height() + 30);
+        EXPECT_EQ(f->WorkspaceControl()->geometry(), form->rect()) << "the workspace follows the window";
+        EXPECT_EQ(grip->geometry().bottomRight(), form->rect().bottomRight());
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 1) << "one step for the whole drag";
+
+        auto *shown = rtl_cast<TkvlMemoView>(page->FindObject(QStringLiteral("Memo1")));
+        ASSERT_NE(shown, nullptr);
+        f->Core()->SelectedObjects = {shown};
+        f->Core()->OnSelectionChanged(TkvlChangeSource::Window);
+        QTest::keyClick(f->ScrollBox(), Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(shown->Left(), 21);
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 2);
+        QTest::keyClick(f->ScrollBox(), Qt::Key_Z, Qt::ControlModifier);
+        page = rtl_cast<TkvlDialogPage>(f->Core()->Page());
+        ASSERT_NE(page, nullptr);
+        EXPECT_DOUBLE_EQ(page->FindObject(QStringLiteral("Memo1"))->Left(), 20);
+        QTest::keyClick(f->ScrollBox(), Qt::Key_Y, Qt::ControlModifier);
+        page = rtl_cast<TkvlDialogPage>(f->Core()->Page());
+        ASSERT_NE(page, nullptr);
+        EXPECT_DOUBLE_EQ(page->FindObject(QStringLiteral("Memo1"))->Left(), 21) << "Ctrl+Y redoes";
+    });
+}
+
+// The report tree's right button opens the workspace's object menu for the selection.
+TEST_F(DesignerCommands, TheReportTreeOpensTheObjectMenu)
+{
+    auto *band = new TkvlMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 20, 700, 100);
+    design([&](TkvlDesignerForm *f) {
+        auto *tree = f->findChild<TkvlReportTreeForm *>();
+        ASSERT_NE(tree, nullptr);
+        auto *shown = f->Core()->Page()->FindObject(QStringLiteral("MasterData1"));
+        f->Core()->SelectedObjects = {shown};
+        f->Core()->OnSelectionChanged(TkvlChangeSource::Window);
+        QTreeWidgetItem *node = tree->NodeOf(shown);
+        ASSERT_NE(node, nullptr);
+        tree->Tree()->scrollToItem(node);
+        QTest::mouseClick(tree->Tree()->viewport(), Qt::RightButton, {}, tree->Tree()->visualItemRect(node).center());
+        QMenu *menu = openPopup();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("PagePopup"));
+        EXPECT_TRUE(f->findChild<TkvlObjectCommands *>()->AddChildMI->isVisible()) << "built for the band";
+        menu->close();
+    });
+}
+
+// A memo drawn with the palette inside a band belongs to the band, and the report tree shows
+// it there at once.
+TEST_F(DesignerCommands, AMemoDrawnInABandLandsInItAndTheTreeShowsItThere)
+{
+    auto *band = new TkvlMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 100, 700, 100);
+    design([&](TkvlDesignerForm *f) {
+        const auto &buttons = f->Toolbars()->PaletteButtons();
+        QToolButton *memoTool = nullptr;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (!buttons[i].IsCategory && buttons[i].Tool == ptRegistry &&
+                kvlObjects().Items(buttons[i].Tag).ClassRef == TkvlMemoView::StaticClass())
+                memoTool = f->Toolbars()->PaletteButton(int(i));
+        ASSERT_NE(memoTool, nullptr);
+        QTest::mouseClick(memoTool, Qt::LeftButton);
+        TkvlDesignerWorkspace *ws = f->WorkspaceControl();
+        auto *shown = f->Core()->Page()->FindObject(QStringLiteral("MasterData1"));
+        const QPoint from(int(shown->GetAbsLeft() + 50), int(shown->GetAbsTop() + 30));
+        QTest::mouseMove(ws, from);  // the armed object follows the pointer first
+        QTest::mousePress(ws, Qt::LeftButton, {}, from);
+        QTest::mouseMove(ws, from + QPoint(60, 10));
+        QTest::mouseMove(ws, from + QPoint(120, 20));
+        QTest::mouseRelease(ws, Qt::LeftButton, {}, from + QPoint(120, 20));
+        const auto &sel = f->Core()->Lists().Selected;
+        ASSERT_EQ(sel.size(), 1u);
+        auto *memo = rtl_cast<TkvlMemoView>(sel.front());
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->Parent(), shown);
+        auto *tree = f->findChild<TkvlReportTreeForm *>();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem *node = tree->NodeOf(memo);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->parent(), tree->NodeOf(shown));
+    });
+}
+
+namespace {
+
+// Records the bands whose dialog the designer opens, and confirms.
+class BandDialogs : public TkvlDesignerDialogs {
+public:
+    explicit BandDialogs(std::vector<TkvlDataBand *> &Seen) : FSeen(Seen) {}
+    bool EditDataBand(TkvlDataBand *Band) override
+    {
+        FSeen.push_back(Band);
+        return true;
+    }
+
+private:
+    std::vector<TkvlDataBand *> &FSeen;
+};
+
+} // namespace
+
+// A double click on a band opens its editor, as the Edit command does, and the change is
+// one undo step.
+TEST_F(DesignerCommands, ADoubleClickOrTheEditCommandOpensTheObjectsEditor)
+{
+    auto *band = new TkvlMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 100, 700, 100);
+    std::vector<TkvlDataBand *> seen;
+    design([&](TkvlDesignerForm *f) {
+        f->Core()->SetDialogs(std::make_unique<BandDialogs>(seen));
+        auto *shown = rtl_cast<TkvlDataBand>(f->Core()->Page()->FindObject(QStringLiteral("MasterData1")));
+        ASSERT_NE(shown, nullptr);
+        const int undos = f->Core()->UndoBuffer()->UndoCount();
+        const QPoint at(int(shown->GetAbsLeft() + 300), int(shown->GetAbsTop() + 50));
+        QTest::mouseClick(f->WorkspaceControl(), Qt::LeftButton, {}, at);  // selects the band
+        QTest::mouseDClick(f->WorkspaceControl(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(seen, std::vector<TkvlDataBand *>{shown});
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 1);
+        f->ExecuteCommand(cmEdit);
+        EXPECT_EQ(seen.size(), 2u);
+    });
 }

@@ -7,14 +7,18 @@
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/scrollbox.h"
 #include "designer/widgets/syntaxmemo.h"
+#include "designer/core/colortable.h"
 #include "designer/widgets/colorselector.h"
 #include "designer/widgets/designermenus.h"
 #include "engine/widgets/kvlcombobox.h"
 #include "engine/widgets/kvlpreview.h"
 #include "platform/ui/fakes.h"
 #include "report/core/kvlobjects.h"
+#include "report/dmp/kvldmppage.h"
+#include "report/dmp/kvldmpviews.h"
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvlreportpage.h"
+#include "report/resources/kvlresources.h"
 #include "report/styles/kvlstyles.h"
 #include "report/views/kvlpicture.h"
 #include "tests/designerwindow.h"
@@ -306,7 +310,121 @@ TEST_F(EditWindow, TheFontColourDropDownAppliesAndTheButtonKeepsItsColour)
         QToolButton *button = f->Toolbars()->Button(cmFontColor);
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
         EXPECT_EQ(find<TkvlMemoView>("Memo1")->Font()->Color(), 0xC0C0C0) << "the body applies the last colour";
+        // "Other..." asks the colour dialog for a colour of the user's own.
+        fakes.colors.answer = 0xC03080;
+        selector = f->Toolbars()->CreateColorSelector(cmFontColor, clBlack);
+        QTest::mouseClick(selector, Qt::LeftButton, {}, kvlColorGrid::ButtonRect(selector->size()).center());
+        EXPECT_EQ(fakes.colors.calls, 1);
+        EXPECT_EQ(find<TkvlMemoView>("Memo1")->Font()->Color(), 0xC03080);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f->close();
+    });
+    report.DesignReport();
+}
+
+// The font button's dialog starts from the first selected object's font; its choice reaches
+// every selected object as one step, and Cancel changes and records nothing.
+TEST_F(EditWindow, TheFontDialogSetsTheWholeSelectionAsOneStep)
+{
+    addPage("1");
+    find<TkvlMemoView>("Memo1")->Font()->SetName(QStringLiteral("Nimbus Roman"));
+    whenDesignerShows([&](TkvlDesignerForm *f) {
+        activate(f);
+        auto *memo = find<TkvlMemoView>("Memo1");
+        auto *picture = find<TkvlPictureView>("Picture1");
+        select(f, {memo, picture});
+        const int undos = f->Core()->UndoBuffer()->UndoCount();
+
+        fakes.fonts.accept = false;
+        press(f, cmFont);
+        ASSERT_EQ(fakes.fonts.shown.size(), 1);
+        EXPECT_EQ(fakes.fonts.shown[0].family, QStringLiteral("Nimbus Roman"));
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos) << "a cancelled dialog is no change";
+        EXPECT_EQ(memo->Style(), QStringLiteral("Titolo"));
+
+        fakes.fonts.accept = true;
+        fakes.fonts.answer = {QStringLiteral("URW Gothic"), 14, true, false, true, false};
+        press(f, cmFont);
+        for (TkvlComponent *c : std::initializer_list<TkvlComponent *>{memo, picture}) {
+            EXPECT_EQ(c->Font()->Name(), QStringLiteral("URW Gothic")) << c->Name().toStdString();
+            EXPECT_EQ(c->Font()->Size(), 14);
+            EXPECT_EQ(c->Font()->Style(), FontStyleBit(fsBold) | FontStyleBit(fsUnderline));
+        }
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 1);
+        QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(find<TkvlMemoView>("Memo1")->Font()->Name(), QStringLiteral("Nimbus Roman"));
+        f->close();
+    });
+    report.DesignReport();
+}
+
+namespace {
+
+// The dot-matrix style menu's entries, by their captions, with their ticks.
+std::vector<std::pair<QString, bool>> dmpEntries(QMenu *Menu)
+{
+    std::vector<std::pair<QString, bool>> out;
+    for (QAction *a : Menu->actions())
+        out.emplace_back(a->text(), a->isChecked());
+    return out;
+}
+
+} // namespace
+
+// In a dot-matrix report the font button opens the style menu, ticked from the first
+// selected object; an unticked entry adds its style to every selected dot-matrix object, a
+// ticked one takes it away, each as one step; restricted objects keep theirs.
+TEST_F(EditWindow, TheDotMatrixStyleMenuTogglesStylesOfTheSelection)
+{
+    report.DotMatrixReport = true;
+    const auto place = [](auto *Object, const char *Name, double Top) {
+        Object->SetName(QString::fromLatin1(Name));
+        Object->SetBounds(0, Top, 96, 17);
+        return Object;
+    };
+    auto *page = new TkvlDMPPage(&report);
+    page->SetName(QStringLiteral("Page1"));
+    auto *band = place(new TkvlMasterData(page), "Band1", 0);
+    band->SetHeight(100);
+    place(new TkvlDMPMemoView(band), "Memo1", 0)->SetFontStyle(kvlBit(fsxBold) | kvlBit(fsxWide));
+    place(new TkvlDMPLineView(band), "Line1", 34);
+    place(new TkvlDMPMemoView(band), "Locked", 51)->SetRestrictions(kvlBit(rfDontModify));
+    whenDesignerShows([&](TkvlDesignerForm *f) {
+        activate(f);
+        auto *memo = find<TkvlDMPMemoView>("Memo1");
+        auto *line = find<TkvlDMPLineView>("Line1");
+        auto *locked = find<TkvlDMPMemoView>("Locked");
+        select(f, {memo, line, locked});
+        const int undos = f->Core()->UndoBuffer()->UndoCount();
+        press(f, cmFont);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("DMPPopup"));
+        const auto entries = dmpEntries(menu);
+        ASSERT_EQ(entries.size(), 9u);
+        for (int style = fsxBold; style <= fsx15cpi; ++style) {
+            EXPECT_EQ(entries[size_t(style)].first, kvlGet(2462 + style));
+            EXPECT_EQ(entries[size_t(style)].second, style == fsxBold || style == fsxWide) << style;
+        }
+        EXPECT_TRUE(fakes.fonts.shown.isEmpty()) << "no font dialog in a dot-matrix report";
+
+        QAction *condensed = menu->actions().at(fsxCondensed);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(condensed).center());
+        EXPECT_EQ(memo->FontStyle(), kvlBit(fsxBold) | kvlBit(fsxWide) | kvlBit(fsxCondensed));
+        EXPECT_EQ(line->FontStyle(), kvlBit(fsxCondensed));
+        EXPECT_EQ(locked->FontStyle(), 0);
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 1);
+
+        // Bold is ticked (the memo is first): the entry takes it away, also where it is missing.
+        press(f, cmFont);
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->actions().at(fsxCondensed)->isChecked());
+        QAction *bold = menu->actions().at(fsxBold);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(bold).center());
+        EXPECT_EQ(memo->FontStyle(), kvlBit(fsxWide) | kvlBit(fsxCondensed));
+        EXPECT_EQ(line->FontStyle(), kvlBit(fsxCondensed));
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 2);
         f->close();
     });
     report.DesignReport();
