@@ -139,15 +139,17 @@ int main(int argc, char **argv)
                 "memos in code, and preparing each\n");
     std::printf("%8s %9s %9s %7s %10s %10s %7s\n", "memos", "load", "create", "ratio", "prep.load", "prep.made",
                 "ratio");
+    // A side that did not run (a filter on the command line) shows as 0.
+    const auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
     for (const char *memos : {"1000", "10000", "100000"}) {
         const double load = reporter.Fastest("BM_Load", memos), made = reporter.Fastest("BM_Create", memos);
         const double prepLoad = reporter.Fastest("BM_PrepareLoaded", memos);
         const double prepMade = reporter.Fastest("BM_PrepareCreated", memos);
-        if (load <= 0 || made <= 0 || prepLoad <= 0 || prepMade <= 0)
+        if (load <= 0 && made <= 0 && prepLoad <= 0 && prepMade <= 0)
             continue;
         const double k = 1000.0 / std::atof(memos);
-        std::printf("%8s %9.3f %9.3f %6.2fx %10.3f %10.3f %6.2fx\n", memos, load * k, made * k, load / made,
-                    prepLoad * k, prepMade * k, prepLoad / prepMade);
+        std::printf("%8s %9.3f %9.3f %6.2fx %10.3f %10.3f %6.2fx\n", memos, load * k, made * k, ratio(load, made),
+                    prepLoad * k, prepMade * k, ratio(prepLoad, prepMade));
     }
     std::printf("goals: loading at most 1.5x the creation; each column the same per 1,000 memos at every size\n");
     return 0;

@@ -641,8 +641,6 @@ void TkvlXMLSerializer::readItem(TkvlXMLItem *Item, TkvlComponent *Parent, int D
     obj->IsLoading = true;
     FRead.emplace_back(obj);
     XMLToObj(Item->Text(), obj);
-    if (Owner == FByNameOwner && obj->Owner() == Owner && !obj->Name().isEmpty())
-        FByName.insert(obj->Name().toCaseFolded(), rtl::ComponentRef<TComponent>(obj));
     const bool nested = HandleNestedProperties && obj->HasStyle(csHandlesNestedProperties);
     const rtl::ComponentRef<TkvlComponent> self(obj);
     for (int i = 0; i < Item->Count() && self.get(); ++i) {
@@ -663,30 +661,8 @@ bool TkvlXMLSerializer::offerNested(TkvlComponent *Obj, TkvlXMLItem *Child)
     }
 }
 
-// The owner's component of that name. Looked up in a table made once per read, because a
-// template names every object and a linear search each would make reading quadratic.
-TComponent *TkvlXMLSerializer::findExisting(const QString &Name)
-{
-    if (!Owner)
-        return nullptr;
-    if (FByNameOwner != Owner) {
-        FByName.clear();
-        FByNameOwner = Owner;
-        for (int i = 0; i < Owner->ComponentCount(); ++i) {
-            TComponent *c = Owner->Components(i);
-            if (!c->Name().isEmpty())
-                FByName.insert(c->Name().toCaseFolded(), rtl::ComponentRef<TComponent>(c));
-        }
-    }
-    const auto it = FByName.constFind(Name.toCaseFolded());
-    if (it == FByName.cend())
-        return nullptr;
-    TComponent *c = it->get();
-    if (c && c->Owner() == Owner && c->Name().compare(Name, Qt::CaseInsensitive) == 0)
-        return c;
-    // Renamed or gone since: ask the owner.
-    return Owner->FindComponent(Name);
-}
+// The owner's component of that name; the owner keeps its components indexed by name.
+TComponent *TkvlXMLSerializer::findExisting(const QString &Name) { return Owner ? Owner->FindComponent(Name) : nullptr; }
 
 void TkvlXMLSerializer::ReadRootComponent(TkvlComponent *Root, TkvlXMLItem *Item)
 {
@@ -704,8 +680,6 @@ void TkvlXMLSerializer::ReadRootComponent(TkvlComponent *Root, TkvlXMLItem *Item
         Item = doc->Root();
     }
     FRead.clear();
-    FByName.clear();
-    FByNameOwner = nullptr;
     Root->BeginLoading();
     Root->IsLoading = true;
     FRead.emplace_back(Root);

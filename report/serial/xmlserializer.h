@@ -9,7 +9,6 @@
 #include "platform/rtl/reflect/fixups.h"
 #include "platform/rtl/stringlist.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -95,9 +94,6 @@ private:
     bool offerNested(TkvlComponent *Obj, TkvlXMLItem *Child);
 
     std::vector<rtl::ComponentRef<TkvlComponent>> FRead;  // objects read, in order
-    // The owner's components by case-folded name, filled once per read.
-    QHash<QString, rtl::ComponentRef<TComponent>> FByName;
-    TComponent *FByNameOwner = nullptr;
     TComponent *FHolder = nullptr;  // component whose attributes are being applied
     int FWriteDepth = 0;            // nested objects being written
 };
