@@ -373,18 +373,37 @@ void TkvlXMLSerializer::AppendObjXML(QString &out, TPersistent *Obj, QStringView
     }
 }
 
+template <class Fill> QString TkvlXMLSerializer::buildText(Fill &&fill)
+{
+    // A text written while another is being built (a nested object's) gets a buffer of its own.
+    QString own;
+    QString &text = FTextBusy ? own : FText;
+    const bool wasBusy = FTextBusy;
+    FTextBusy = true;
+    struct Release {
+        bool &busy;
+        bool was;
+        ~Release() { busy = was; }
+    } release{FTextBusy, wasBusy};
+    text.resize(0);
+    if (text.capacity() < 1024)
+        text.reserve(1024);  // room for most objects' attributes at once
+    fill(text);
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
+
 void TkvlXMLSerializer::writeItem(TkvlComponent *Obj, TkvlXMLItem *Item, bool IsRoot, bool SaveChildren,
                                   bool Streaming)
 {
     Item->SetName(Obj->GetIsAncestor() && !Streaming ? QStringLiteral("inherited") : Obj->ClassName());
-    QString text;
-    if (!IsRoot) {
-        text += u"Name=\"";
-        text += Obj->Name();
-        text += u'"';
-    }
-    AppendObjXML(text, Obj, QStringView(), nullptr);
-    Item->SetText(text);
+    Item->SetText(buildText([&](QString &text) {
+        if (!IsRoot) {
+            text += u"Name=\"";
+            text += Obj->Name();
+            text += u'"';
+        }
+        AppendObjXML(text, Obj, QStringView(), nullptr);
+    }));
     if (HandleNestedProperties && Obj->HasStyle(csHandlesNestedProperties))
         Obj->WriteNestedProperties(Item);
     if (SaveChildren)
@@ -413,9 +432,10 @@ void TkvlXMLSerializer::WriteRootComponent(TkvlComponent *Root, bool SaveChildre
 
 QString TkvlXMLSerializer::WriteComponentStr(TPersistent *Obj)
 {
-    QString out = Obj->ClassName();
-    AppendObjXML(out, Obj, QStringView(), nullptr);
-    return out;
+    return buildText([&](QString &out) {
+        out += Obj->ClassName();
+        AppendObjXML(out, Obj, QStringView(), nullptr);
+    });
 }
 
 void TkvlXMLSerializer::WriteComponent(TPersistent *Obj)
@@ -437,31 +457,39 @@ void TkvlXMLSerializer::XMLToObj(QStringView Text, TPersistent *Obj)
     TComponent *savedHolder = FHolder;
     if (auto *c = rtl_cast<TComponent>(Obj))
         FHolder = c;
+    // One pass over the text: names, '=' and the quotes are found by plain scans.
+    const char16_t *t = Text.utf16();
     const qsizetype n = Text.size();
     qsizetype i = 0;
-    while (i < n) {
-        while (i < n && Text[i] == u' ')
+    for (int position = 0; i < n; ++position) {
+        while (i < n && t[i] == u' ')
             ++i;
-        const qsizetype eq = Text.indexOf(u'=', i);
-        if (eq < 0)
+        qsizetype eq = i;
+        while (eq < n && t[eq] != u'=')
+            ++eq;
+        if (eq >= n)
             break;
         QStringView name = Text.mid(i, eq - i);
         while (!name.isEmpty() && name.back() == u' ')
             name.chop(1);
         if (name.isEmpty())
             break;
-        const qsizetype q1 = Text.indexOf(u'"', eq + 1);
-        if (q1 < 0) {
+        qsizetype q1 = eq + 1;
+        while (q1 < n && t[q1] != u'"')
+            ++q1;
+        if (q1 >= n) {
             AddError(QStringLiteral("Attributo senza valore: ") + name.toString());
             break;
         }
-        const qsizetype q2 = Text.indexOf(u'"', q1 + 1);
-        if (q2 < 0) {
+        qsizetype q2 = q1 + 1;
+        while (q2 < n && t[q2] != u'"')
+            ++q2;
+        if (q2 >= n) {
             AddError(QStringLiteral("Valore senza virgolette di chiusura: ") + name.toString());
             break;
         }
         try {
-            applyAttr(Obj, name, Text.mid(q1 + 1, q2 - q1 - 1));
+            applyAttr(Obj, name, Text.mid(q1 + 1, q2 - q1 - 1), position);
         } catch (const std::exception &e) {
             AddError(errorText(e));
         }
@@ -470,11 +498,36 @@ void TkvlXMLSerializer::XMLToObj(QStringView Text, TPersistent *Obj)
     FHolder = savedHolder;
 }
 
-void TkvlXMLSerializer::applyAttr(TPersistent *Obj, QStringView Name, QStringView Value)
+// The objects of a template mostly repeat their attributes in the same order: the property
+// found for a class at a position serves the next object of that class at that position.
+const PropInfo *TkvlXMLSerializer::propOf(const rtl::ClassInfo *Class, QStringView Name, int Position)
 {
+    constexpr int kRemembered = 64;
+    if (Position < 0 || Position >= kRemembered)
+        return Class->findProp(Name);
+    if (FPropAt.size() <= size_t(Position))
+        FPropAt.resize(size_t(Position) + 1);
+    RememberedProp &r = FPropAt[size_t(Position)];
+    if (r.Class == Class && QStringView(r.Name) == Name)
+        return r.Prop;
+    r.Class = Class;
+    r.Name = Name.toString();
+    r.Prop = Class->findProp(Name);
+    return r.Prop;
+}
+
+void TkvlXMLSerializer::applyAttr(TPersistent *Obj, QStringView Name, QStringView Value, int Position)
+{
+    const auto dotIn = [](QStringView s) {
+        for (qsizetype i = 0; i < s.size(); ++i)
+            if (s[i] == u'.')
+                return i;
+        return qsizetype(-1);
+    };
     // Walk the dotted path through owned objects.
     qsizetype dot;
-    while ((dot = Name.indexOf(u'.')) >= 0) {
+    while ((dot = dotIn(Name)) >= 0) {
+        Position = -1;
         const QStringView part = Name.left(dot);
         const PropInfo *p = Obj->ClassType()->findProp(part);
         if (!p)
@@ -534,7 +587,7 @@ void TkvlXMLSerializer::applyAttr(TPersistent *Obj, QStringView Name, QStringVie
     }
     if (Name == u"Name" && Obj->Is<TkvlReport>())
         return;
-    const PropInfo *p = Obj->ClassType()->findProp(Name);
+    const PropInfo *p = propOf(Obj->ClassType(), Name, Position);
     if (!p || !p->isWritable())
         return;
     applyProp(Obj, p, Value);
@@ -623,10 +676,15 @@ void TkvlXMLSerializer::readItem(TkvlXMLItem *Item, TkvlComponent *Parent, int D
         }
     }
     TkvlComponent *obj = nullptr;
-    static const QString nameKey = QStringLiteral("Name");
-    const QString name = Item->Prop(nameKey);
-    if (!name.isEmpty())
-        obj = rtl_cast<TkvlComponent>(findExisting(name));
+    {
+        // The name is looked up where it stands in the text unless it has escapes to decode.
+        const QString &text = Item->Text();
+        xml_detail::AttrSpan at;
+        if (xml_detail::FindAttr(text, u"Name", at) && at.ValueEnd > at.ValueStart && Owner) {
+            const QStringView name = QStringView(text).mid(at.ValueStart, at.ValueEnd - at.ValueStart);
+            obj = rtl_cast<TkvlComponent>(Owner->FindComponent(name.contains(u'&') ? unescape(name) : name));
+        }
+    }
     if (!obj) {
         if (inherited)
             return;
@@ -660,9 +718,6 @@ bool TkvlXMLSerializer::offerNested(TkvlComponent *Obj, TkvlXMLItem *Child)
         return true;
     }
 }
-
-// The owner's component of that name; the owner keeps its components indexed by name.
-TComponent *TkvlXMLSerializer::findExisting(const QString &Name) { return Owner ? Owner->FindComponent(Name) : nullptr; }
 
 void TkvlXMLSerializer::ReadRootComponent(TkvlComponent *Root, TkvlXMLItem *Item)
 {
