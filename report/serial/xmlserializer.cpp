@@ -117,9 +117,47 @@ int64_t parseInt(QStringView v)
     return rtl::StrToInt64(v.toString());  // raises with the standard message (or takes hex)
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The plain decimals templates are made of ("12", "-3.5"): digits that fit a double exactly,
+// divided once by an exact power of ten, round as the full conversion does.
+bool parsePlainDecimal(QStringView v, double &out)
+{
+    const qsizetype n = v.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && v[0] == u'-';
+    if (negative)
+        ++i;
+    int64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = v[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - u'0');
+            decimals += point;
+        } else if ((c == u'.' || c == u',') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    out = double(digits) / kExactPowers[decimals];
+    if (negative)
+        out = -out;
+    return true;
+}
+
 // A number with ',' or '.' as the decimal separator and blanks ignored.
 double parseFloat(QStringView v)
 {
+    if (double plain; parsePlainDecimal(v, plain))
+        return plain;
     char buf[64];
     qsizetype n = 0;
     bool ok = true;
@@ -546,8 +584,8 @@ void TkvlXMLSerializer::applyAttr(TPersistent *Obj, QStringView Name, QStringVie
         Name = rest;
     }
 
-    auto *kc = rtl_cast<TkvlComponent>(Obj);
     if (Name.size() == 1) {
+        auto *kc = rtl_cast<TkvlComponent>(Obj);
         switch (Name[0].unicode()) {
         case 'l':
             if (kc)
@@ -577,16 +615,18 @@ void TkvlXMLSerializer::applyAttr(TPersistent *Obj, QStringView Name, QStringVie
             break;
         }
     }
-    if (Name == u"PropData") {
+    if (Name.size() == 8 && Name == u"PropData") {
         kvlserial::ReadPropData(Obj, QByteArray::fromHex(Value.toLatin1()), *this);
         return;
     }
-    if (Name == u"Text" && isMemo(Obj)) {
-        memoAccess().SetText(Obj, OldFormat ? decodeOld(Value) : unescape(Value));
-        return;
+    if (Name.size() == 4) {
+        if (Name == u"Text" && isMemo(Obj)) {
+            memoAccess().SetText(Obj, OldFormat ? decodeOld(Value) : unescape(Value));
+            return;
+        }
+        if (Name == u"Name" && Obj->Is<TkvlReport>())
+            return;
     }
-    if (Name == u"Name" && Obj->Is<TkvlReport>())
-        return;
     const PropInfo *p = propOf(Obj->ClassType(), Name, Position);
     if (!p || !p->isWritable())
         return;
@@ -668,7 +708,12 @@ void TkvlXMLSerializer::readItem(TkvlXMLItem *Item, TkvlComponent *Parent, int D
     const bool inherited = elem.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0;
     const rtl::ClassInfo *cls = nullptr;
     if (!inherited) {
-        cls = rtl::FindClass(elem);
+        // Elements of one class mostly follow each other.
+        if (elem != FLastClassName || !FLastClass) {
+            FLastClass = rtl::FindClass(elem);
+            FLastClassName = elem;
+        }
+        cls = FLastClass;
         // Only report objects can be children in the tree.
         if (!cls || !cls->canCreate() || !cls->inheritsFrom(TkvlComponent::StaticClass())) {
             AddError(kvlResourceText(QStringLiteral("xrCantFindClass")) + u' ' + elem);
