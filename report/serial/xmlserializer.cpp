@@ -721,12 +721,14 @@ void TkvlXMLSerializer::readItem(TkvlXMLItem *Item, TkvlComponent *Parent, int D
         }
     }
     TkvlComponent *obj = nullptr;
+    // The text is read once here, into a buffer that serves every element in turn: the
+    // document keeps no decoded copy of it.
+    const QStringView text = Item->TextIn(FItemText);
     {
         // The name is looked up where it stands in the text unless it has escapes to decode.
-        const QString &text = Item->Text();
         xml_detail::AttrSpan at;
         if (xml_detail::FindAttr(text, u"Name", at) && at.ValueEnd > at.ValueStart && Owner) {
-            const QStringView name = QStringView(text).mid(at.ValueStart, at.ValueEnd - at.ValueStart);
+            const QStringView name = text.mid(at.ValueStart, at.ValueEnd - at.ValueStart);
             obj = rtl_cast<TkvlComponent>(Owner->FindComponent(name.contains(u'&') ? unescape(name) : name));
         }
     }
@@ -743,7 +745,7 @@ void TkvlXMLSerializer::readItem(TkvlXMLItem *Item, TkvlComponent *Parent, int D
     obj->BeginLoading();
     obj->IsLoading = true;
     FRead.emplace_back(obj);
-    XMLToObj(Item->Text(), obj);
+    XMLToObj(text, obj);
     const bool nested = HandleNestedProperties && obj->HasStyle(csHandlesNestedProperties);
     const rtl::ComponentRef<TkvlComponent> self(obj);
     for (int i = 0; i < Item->Count() && self.get(); ++i) {

@@ -107,6 +107,7 @@ private:
         const rtl::PropInfo *Prop = nullptr;
     };
     std::vector<RememberedProp> FPropAt;  // by attribute position
+    QString FItemText;       // the text of the element being read
     QString FLastClassName;  // the element name last read and its class
     const rtl::ClassInfo *FLastClass = nullptr;
     int FWriteDepth = 0;            // nested objects being written
