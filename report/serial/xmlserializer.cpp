@@ -546,10 +546,9 @@ const PropInfo *TkvlXMLSerializer::propOf(const rtl::ClassInfo *Class, QStringVi
     if (FPropAt.size() <= size_t(Position))
         FPropAt.resize(size_t(Position) + 1);
     RememberedProp &r = FPropAt[size_t(Position)];
-    if (r.Class == Class && QStringView(r.Name) == Name)
+    if (r.Class == Class && r.Prop && QStringView(r.Prop->name()) == Name)
         return r.Prop;
     r.Class = Class;
-    r.Name = Name.toString();
     r.Prop = Class->findProp(Name);
     return r.Prop;
 }

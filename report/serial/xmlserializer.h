@@ -103,8 +103,7 @@ private:
     bool FTextBusy = false;
     struct RememberedProp {
         const rtl::ClassInfo *Class = nullptr;
-        QString Name;
-        const rtl::PropInfo *Prop = nullptr;
+        const rtl::PropInfo *Prop = nullptr;  // its name is the one compared
     };
     std::vector<RememberedProp> FPropAt;  // by attribute position
     QString FItemText;       // the text of the element being read
