@@ -1,15 +1,14 @@
 // A one-page template of 1,000, 10,000 and 100,000 memos in one band, loaded from its file
-// and prepared, against its peer in the same process: the same memos created in code (named,
-// placed, given their text) and prepared. Each size in a process of its own; the load and
-// the creation in turns, the minimum of the rounds kept. Growth should be linear: the time
-// per 1,000 memos the same at every size.
+// and prepared, against its peer in the same run: the same memos created in code (named,
+// placed, given their text) and prepared. The template is written once per size, outside
+// the timer. Ours and the peer run interleaved, five repetitions each, the fastest kept.
+// Growth should be linear: the time per 1,000 memos the same at every size.
 //
-//   bench_objects                 every size
-//   bench_objects MEMOS [ROUNDS]  one size
+//   bench_objects                                   every size
+//   bench_objects --benchmark_filter=/100000        one size
 #include "bench/support/groupedlist.h"
 #include "bench/support/ratioreporter.h"
 
-#include "engine/store/previewpages.h"
 #include "report/bands/kvlband.h"
 #include "report/document/kvlreport.h"
 #include "report/memo/kvlmemo.h"
@@ -17,19 +16,14 @@
 #include "report/pages/kvlreportpage.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 constexpr int kColumns = 200;
 
@@ -54,70 +48,81 @@ std::unique_ptr<TkvlReport> create(int Memos)
     return report;
 }
 
-double prepare(TkvlReport &Report)
-{
-    const auto t = Clock::now();
-    if (!Report.PrepareReport())
-        std::fprintf(stderr, "preparation failed: %s\n", qPrintable(Report.Errors().Text()));
-    return msSince(t);
-}
-
-int runChild(int Memos, int Rounds)
-{
+struct Templates {
     ui::FakeServices fakes;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("objects.kv3"));
-    create(Memos)->SaveToFile(file);
-    double loadMs = 1e300, createMs = 1e300, prepareLoadedMs = 1e300, prepareCreatedMs = 1e300;
-    for (int r = 0; r < Rounds; ++r) {
-        {
-            auto t = Clock::now();
-            TkvlReport loaded(nullptr);
-            if (!loaded.LoadFromFile(file, true))
-                std::fprintf(stderr, "the template did not load\n");
-            loadMs = std::min(loadMs, msSince(t));
-            loaded.EngineOptions()->NewSilentMode = simSilent;
-            prepareLoadedMs = std::min(prepareLoadedMs, prepare(loaded));
+    std::map<int, QString> files;
+
+    // The template file of that many memos, written on first use.
+    const QString &file(int Memos)
+    {
+        QString &f = files[Memos];
+        if (f.isEmpty()) {
+            f = dir.filePath(QStringLiteral("objects%1.kv3").arg(Memos));
+            create(Memos)->SaveToFile(f);
         }
-        {
-            auto t = Clock::now();
-            std::unique_ptr<TkvlReport> made = create(Memos);
-            createMs = std::min(createMs, msSince(t));
-            prepareCreatedMs = std::min(prepareCreatedMs, prepare(*made));
-        }
+        return f;
     }
-    std::printf("memos=%d load=%.3f create=%.3f prepload=%.3f prepcreate=%.3f\n", Memos, loadMs, createMs,
-                prepareLoadedMs, prepareCreatedMs);
-    return 0;
+};
+
+Templates *gTemplates = nullptr;
+
+std::unique_ptr<TkvlReport> load(int Memos)
+{
+    auto report = std::make_unique<TkvlReport>(nullptr);
+    if (!report->LoadFromFile(gTemplates->file(Memos), true))
+        std::fprintf(stderr, "the template did not load\n");
+    report->EngineOptions()->NewSilentMode = simSilent;
+    return report;
 }
 
-int runAll(const char *Self)
+void prepare(TkvlReport &Report)
 {
-    std::printf("milliseconds per 1,000 memos (minimum of 3 rounds in turns): loading the template against\n"
-                "creating the same memos in code, and preparing each\n");
-    std::printf("%8s %9s %9s %7s %10s %10s %7s\n", "memos", "load", "create", "ratio", "prep.load", "prep.made",
-                "ratio");
-    for (int memos : {1000, 10000, 100000}) {
-        QProcess p;
-        p.start(QString::fromLocal8Bit(Self), {QString::number(memos), QStringLiteral("3")});
-        p.waitForFinished(-1);
-        std::fputs(p.readAllStandardError().constData(), stderr);
-        int n = 0;
-        double load = 0, made = 0, prepLoad = 0, prepMade = 0;
-        if (std::sscanf(p.readAllStandardOutput().constData(), "memos=%d load=%lf create=%lf prepload=%lf prepcreate=%lf",
-                        &n, &load, &made, &prepLoad, &prepMade)
-            != 5) {
-            std::printf("%8d: the run failed\n", memos);
-            continue;
-        }
-        const double k = 1000.0 / memos;
-        std::printf("%8d %9.3f %9.3f %6.2fx %10.3f %10.3f %6.2fx\n", memos, load * k, made * k, load / made,
-                    prepLoad * k, prepMade * k, prepLoad / prepMade);
-        std::fflush(stdout);
-    }
-    std::printf("goals: loading at most 1.5x the creation; each column the same per 1,000 memos at every size\n");
-    return 0;
+    if (!Report.PrepareReport())
+        std::fprintf(stderr, "preparation failed: %s\n", qPrintable(Report.Errors().Text()));
 }
+
+// Making the report is timed; its destruction is not.
+template <class Make>
+void makeRuns(benchmark::State &state, Make make)
+{
+    const int memos = int(state.range(0));
+    gTemplates->file(memos);
+    for (auto _ : state) {
+        std::unique_ptr<TkvlReport> r = make(memos);
+        state.PauseTiming();
+        r.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Preparing is timed; making the report and its destruction are not.
+template <class Make>
+void prepareRuns(benchmark::State &state, Make make)
+{
+    const int memos = int(state.range(0));
+    gTemplates->file(memos);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TkvlReport> r = make(memos);
+        state.ResumeTiming();
+        prepare(*r);
+        state.PauseTiming();
+        r.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Load(benchmark::State &state) { makeRuns(state, load); }
+void BM_Create(benchmark::State &state) { makeRuns(state, create); }
+void BM_PrepareLoaded(benchmark::State &state) { prepareRuns(state, load); }
+void BM_PrepareCreated(benchmark::State &state) { prepareRuns(state, create); }
+
+#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Load) SIZES;
+BENCHMARK(BM_Create) SIZES;
+BENCHMARK(BM_PrepareLoaded) SIZES;
+BENCHMARK(BM_PrepareCreated) SIZES;
 
 } // namespace
 
@@ -125,8 +130,27 @@ int main(int argc, char **argv)
 {
     benchsupport::useOffscreenAndProjectFonts(LIRRA_SOURCE_ROOT);
     QGuiApplication app(argc, argv);
-    if (argc < 2)
-        return runAll(argv[0]);
     benchsupport::registerEngineClasses();
-    return runChild(std::atoi(argv[1]), argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);
+    Templates templates;
+    gTemplates = &templates;
+    benchsupport::FastestRunReporter reporter;
+    benchsupport::runInterleaved(argc, argv, reporter);
+    std::printf("\nmilliseconds per 1,000 memos, fastest of 5: loading the template against creating the same\n"
+                "memos in code, and preparing each\n");
+    std::printf("%8s %9s %9s %7s %10s %10s %7s\n", "memos", "load", "create", "ratio", "prep.load", "prep.made",
+                "ratio");
+    // A side that did not run (a filter on the command line) shows as 0.
+    const auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+    for (const char *memos : {"1000", "10000", "100000"}) {
+        const double load = reporter.Fastest("BM_Load", memos), made = reporter.Fastest("BM_Create", memos);
+        const double prepLoad = reporter.Fastest("BM_PrepareLoaded", memos);
+        const double prepMade = reporter.Fastest("BM_PrepareCreated", memos);
+        if (load <= 0 && made <= 0 && prepLoad <= 0 && prepMade <= 0)
+            continue;
+        const double k = 1000.0 / std::atof(memos);
+        std::printf("%8s %9.3f %9.3f %6.2fx %10.3f %10.3f %6.2fx\n", memos, load * k, made * k, ratio(load, made),
+                    prepLoad * k, prepMade * k, ratio(prepLoad, prepMade));
+    }
+    std::printf("goals: loading at most 1.5x the creation; each column the same per 1,000 memos at every size\n");
+    return 0;
 }

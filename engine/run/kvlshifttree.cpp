@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 #include <vector>
 
 namespace {
@@ -26,7 +25,8 @@ struct Node {
 
 // Whether some of a set of horizontal spans overlaps a query span by more than the tolerance.
 // Spans narrower than that overlap nothing and are not kept. Cleared in the time its
-// insertions took, so that it serves every node of a band in turn.
+// insertions took, so that it serves every node of a band in turn; nothing is allocated
+// after it is made.
 class SpanSet {
 public:
     // Froms: the left edge of every span that may be added.
@@ -34,50 +34,63 @@ public:
     {
         std::sort(FFroms.begin(), FFroms.end());
         FFroms.erase(std::unique(FFroms.begin(), FFroms.end()), FFroms.end());
-        FMaxTo.assign(FFroms.size() + 1, -std::numeric_limits<double>::infinity());
+        FMaxTo.assign(FFroms.size() + 1, kNone);
+        FFirstFrom.assign(FFroms.size() + 1, kNoRank);
     }
     void Add(Span S)
     {
         if (S.To - S.From <= kTolerance)
             return;
-        FWide.insert(S.From);
+        const size_t r = rank(S.From);
         // Spans by left edge, each slot holding the furthest right edge of those up to it.
-        for (size_t i = rank(S.From) + 1; i < FMaxTo.size(); i += i & (~i + 1)) {
-            if (FMaxTo[i] == -std::numeric_limits<double>::infinity())
+        for (size_t i = r + 1; i < FMaxTo.size(); i += i & (~i + 1)) {
+            if (FMaxTo[i] == kNone)
                 FTouched.push_back(i);
             FMaxTo[i] = std::max(FMaxTo[i], S.To);
+        }
+        // The same edges from the right, each slot holding the lowest rank of those up to it.
+        for (size_t i = FFroms.size() - r; i < FFirstFrom.size(); i += i & (~i + 1)) {
+            if (FFirstFrom[i] == kNoRank)
+                FTouchedFirst.push_back(i);
+            FFirstFrom[i] = std::min(FFirstFrom[i], r);
         }
     }
     bool Overlaps(Span Q) const
     {
-        // A span starting at or before Q.From reaches past it far enough; or a wide span starts
+        // A span starting at or before Q.From reaches past it far enough; or a span starts
         // inside Q early enough to overlap it by more than the tolerance.
-        double reach = -std::numeric_limits<double>::infinity();
-        for (size_t i = size_t(std::upper_bound(FFroms.begin(), FFroms.end(), Q.From) - FFroms.begin()); i > 0;
-             i -= i & (~i + 1))
+        const size_t after = size_t(std::upper_bound(FFroms.begin(), FFroms.end(), Q.From) - FFroms.begin());
+        double reach = kNone;
+        for (size_t i = after; i > 0; i -= i & (~i + 1))
             reach = std::max(reach, FMaxTo[i]);
         if (std::min(reach, Q.To) - Q.From > kTolerance)
             return true;
-        const auto it = FWide.upper_bound(Q.From);
-        return it != FWide.end() && Q.To - *it > kTolerance;
+        size_t first = kNoRank;
+        for (size_t i = FFroms.size() - after; i > 0; i -= i & (~i + 1))
+            first = std::min(first, FFirstFrom[i]);
+        return first != kNoRank && Q.To - FFroms[first] > kTolerance;
     }
     void Clear()
     {
         for (size_t i : FTouched)
-            FMaxTo[i] = -std::numeric_limits<double>::infinity();
+            FMaxTo[i] = kNone;
         FTouched.clear();
-        FWide.clear();
+        for (size_t i : FTouchedFirst)
+            FFirstFrom[i] = kNoRank;
+        FTouchedFirst.clear();
     }
 
 private:
+    static constexpr double kNone = -std::numeric_limits<double>::infinity();
+    static constexpr size_t kNoRank = std::numeric_limits<size_t>::max();
     size_t rank(double From) const
     {
         return size_t(std::lower_bound(FFroms.begin(), FFroms.end(), From) - FFroms.begin());
     }
     std::vector<double> FFroms;
-    std::vector<double> FMaxTo;   // a tree of running maxima over FFroms, from 1
-    std::vector<size_t> FTouched;
-    std::multiset<double> FWide;
+    std::vector<double> FMaxTo;       // a tree of running maxima over FFroms, from 1
+    std::vector<size_t> FFirstFrom;   // a tree of running minima over FFroms reversed, from 1
+    std::vector<size_t> FTouched, FTouchedFirst;
 };
 
 } // namespace

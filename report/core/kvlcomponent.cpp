@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
 LIRRA_DEFINE_CLASS(TkvlComponent)
 LIRRA_DEFINE_CLASS(TkvlReportComponent)
@@ -121,10 +122,15 @@ TkvlComponent::~TkvlComponent()
             indexSubtree(*names, false);
     detachFromParent();
     FParent = nullptr;
-    Clear();
-    // Children kept by Clear (inherited ones) would be left without a parent: free them too.
-    while (!FObjects.empty())
-        delete FObjects.back();
+    // Out of the tree now, so no walk of it sees our list: the children go in their order
+    // without each leaving the list in turn, which would move every later one each time.
+    // Inherited children go as well: they would be left without a parent.
+    std::vector<TkvlComponent *> children;
+    children.swap(FObjects);
+    if (!children.empty())
+        DropNameIndex();
+    for (TkvlComponent *c : children)
+        delete c;
     FFont->OnChange = nullptr;
 }
 
@@ -142,10 +148,12 @@ void TkvlComponent::detachFromParent()
     if (!FParent)
         return;
     countContainers(-FContainers);
+    // From the end: objects are mostly freed last first (an owner's components, a cleared
+    // container's), so each is found at once.
     auto &v = FParent->FObjects;
-    auto it = std::find(v.begin(), v.end(), this);
-    if (it != v.end())
-        v.erase(it);
+    auto it = std::find(v.rbegin(), v.rend(), this);
+    if (it != v.rend())
+        v.erase(std::next(it).base());
 }
 
 void TkvlComponent::attachTo(TkvlComponent *Value, int Index)

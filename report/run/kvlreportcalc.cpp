@@ -18,6 +18,10 @@
 #include "script/items/qsclasses.h"
 #include "script/items/qsitems.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 TqsScript *const TkvlReport::CalcMarker = reinterpret_cast<TqsScript *>(uintptr_t(1));
 
 namespace {
@@ -408,6 +412,9 @@ bool TkvlReport::PrepareScript(TkvlReport *ActiveReport)
     // A parent template's script answers to the report being run.
     kvlGuardScriptFiles(FScript.get(), &ActiveReport->FileTrust());
 
+    // The script keeps its names sorted: added in that order, each goes at the end of the
+    // names so far instead of moving the ones after it.
+    std::vector<std::pair<QString, TkvlComponent *>> named;
     for (TkvlComponent *c : GetAllObjects()) {
         TkvlComponent *obj = ActiveReport == this ? c : ActiveReport->FindObject(c->Name());
         if (!obj)
@@ -415,8 +422,13 @@ bool TkvlReport::PrepareScript(TkvlReport *ActiveReport)
         obj->IsDesigning = false;
         obj->BeforeStartReport();
         if (!c->Ancestor && !c->Name().isEmpty())
-            FScript->AddObject(c->Name(), obj);
+            named.emplace_back(c->Name(), obj);
     }
+    std::stable_sort(named.begin(), named.end(), [](const auto &a, const auto &b) {
+        return QStringView(a.first).compare(b.first, Qt::CaseInsensitive) < 0;
+    });
+    for (const auto &[name, obj] : named)
+        FScript->AddObject(name, obj);
     FScript->AddObject(QStringLiteral("Report"), ActiveReport);
     if (ActiveReport->Engine())
         FScript->AddObject(QStringLiteral("Engine"), ActiveReport->Engine());

@@ -3,6 +3,7 @@
 #include "report/core/kvlobjects.h"
 #include "report/options/kvloptions.h"
 #include "report/serial/xmlserializer.h"
+#include "report/xml/xmlitem.h"
 
 #include <mutex>
 #include <optional>
@@ -25,32 +26,28 @@ struct SerializerScope {
     }
 };
 
-} // namespace
-
-void TkvlComponent::SaveToStream(TStream &Stream, bool SaveChildren, bool SaveDefaultValues, bool Streaming)
+// The serializer as a save of Obj sets it up.
+void setUpWriter(TkvlXMLSerializer &s, TkvlComponent *Obj, TkvlReport *report, bool SaveDefaultValues)
 {
-    TkvlXMLSerializer s(&Stream);
     s.HandleNestedProperties = true;
-    s.SaveAncestorOnly = AncestorOnlyStream;
+    s.SaveAncestorOnly = Obj->AncestorOnlyStream;
     s.SerializeDefaultValues = SaveDefaultValues;
-    TkvlReport *report = GetReport();
     s.Owner = report;
-    if (report && (Is<TkvlReport>() || AncestorOnlyStream)) {
+    if (report && (Obj->Is<TkvlReport>() || Obj->AncestorOnlyStream)) {
         s.OnGetAncestor = [report](const QString &Name, TPersistent *&Ancestor) { report->GetAncestor(Name, Ancestor); };
-        if (Is<TkvlReport>() && !AncestorOnlyStream && report->OnSaveCustomData)
+        if (Obj->Is<TkvlReport>() && !Obj->AncestorOnlyStream && report->OnSaveCustomData)
             s.OnSaveCustomData = report->OnSaveCustomData;
     }
-    SerializerScope scope(report, &s);
-    s.WriteRootComponent(this, SaveChildren, nullptr, Streaming);
 }
 
-void TkvlComponent::LoadFromStream(TStream &Stream)
+// Reads the document Item, or Stream when Item is null, into Obj, as a load does.
+void readInto(TkvlComponent *Obj, TStream *Stream, TkvlXMLItem *Item)
 {
-    if (!AncestorOnlyStream)
-        Clear();
-    TkvlXMLSerializer s(&Stream);
+    if (!Obj->AncestorOnlyStream)
+        Obj->Clear();
+    TkvlXMLSerializer s(Stream);
     s.HandleNestedProperties = true;
-    TkvlReport *report = GetReport();
+    TkvlReport *report = Obj->GetReport();
     s.Owner = report;
     if (report && report->OnGetCustomData)
         s.OnGetCustomData = report->OnGetCustomData;
@@ -67,18 +64,46 @@ void TkvlComponent::LoadFromStream(TStream &Stream)
                 report->Errors().AddStrings(s.Errors);
         }
     } errorsOut{report, s};
-    s.ReadRootComponent(this);
+    s.ReadRootComponent(Obj, Item);
 }
+
+} // namespace
+
+void TkvlComponent::SaveToStream(TStream &Stream, bool SaveChildren, bool SaveDefaultValues, bool Streaming)
+{
+    TkvlXMLSerializer s(&Stream);
+    TkvlReport *report = GetReport();
+    setUpWriter(s, this, report, SaveDefaultValues);
+    SerializerScope scope(report, &s);
+    s.WriteRootComponent(this, SaveChildren, nullptr, Streaming);
+}
+
+void TkvlComponent::LoadFromStream(TStream &Stream) { readInto(this, &Stream, nullptr); }
 
 void TkvlComponent::Assign(TPersistent *Source)
 {
     auto *src = rtl_cast<TkvlComponent>(Source);
     if (!src || src == this)
         return;
-    TMemoryStream m;
-    src->SaveToStream(m, false, true, false);
-    m.SetPosition(0);
-    LoadFromStream(m);
+    if (src->Is<TkvlReport>() || Is<TkvlReport>()) {
+        // A report's own save and load add their steps (compression, password).
+        TMemoryStream m;
+        src->SaveToStream(m, false, true, false);
+        m.SetPosition(0);
+        LoadFromStream(m);
+        return;
+    }
+    // The element a save would write, read back without its text passing through a stream:
+    // the prepared pages copy every object of a page this way.
+    TkvlXMLItem item;
+    {
+        TkvlXMLSerializer s;
+        TkvlReport *report = src->GetReport();
+        setUpWriter(s, src, report, true);
+        SerializerScope scope(report, &s);
+        s.WriteRootComponent(src, false, &item, false);
+    }
+    readInto(this, nullptr, &item);
 }
 
 void TkvlComponent::AssignAll(TkvlComponent *Source, bool Streaming)

@@ -117,9 +117,47 @@ int64_t parseInt(QStringView v)
     return rtl::StrToInt64(v.toString());  // raises with the standard message (or takes hex)
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The plain decimals templates are made of ("12", "-3.5"): digits that fit a double exactly,
+// divided once by an exact power of ten, round as the full conversion does.
+bool parsePlainDecimal(QStringView v, double &out)
+{
+    const qsizetype n = v.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && v[0] == u'-';
+    if (negative)
+        ++i;
+    int64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = v[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - u'0');
+            decimals += point;
+        } else if ((c == u'.' || c == u',') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    out = double(digits) / kExactPowers[decimals];
+    if (negative)
+        out = -out;
+    return true;
+}
+
 // A number with ',' or '.' as the decimal separator and blanks ignored.
 double parseFloat(QStringView v)
 {
+    if (double plain; parsePlainDecimal(v, plain))
+        return plain;
     char buf[64];
     qsizetype n = 0;
     bool ok = true;
@@ -373,18 +411,37 @@ void TkvlXMLSerializer::AppendObjXML(QString &out, TPersistent *Obj, QStringView
     }
 }
 
+template <class Fill> QString TkvlXMLSerializer::buildText(Fill &&fill)
+{
+    // A text written while another is being built (a nested object's) gets a buffer of its own.
+    QString own;
+    QString &text = FTextBusy ? own : FText;
+    const bool wasBusy = FTextBusy;
+    FTextBusy = true;
+    struct Release {
+        bool &busy;
+        bool was;
+        ~Release() { busy = was; }
+    } release{FTextBusy, wasBusy};
+    text.resize(0);
+    if (text.capacity() < 1024)
+        text.reserve(1024);  // room for most objects' attributes at once
+    fill(text);
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
+
 void TkvlXMLSerializer::writeItem(TkvlComponent *Obj, TkvlXMLItem *Item, bool IsRoot, bool SaveChildren,
                                   bool Streaming)
 {
     Item->SetName(Obj->GetIsAncestor() && !Streaming ? QStringLiteral("inherited") : Obj->ClassName());
-    QString text;
-    if (!IsRoot) {
-        text += u"Name=\"";
-        text += Obj->Name();
-        text += u'"';
-    }
-    AppendObjXML(text, Obj, QStringView(), nullptr);
-    Item->SetText(text);
+    Item->SetText(buildText([&](QString &text) {
+        if (!IsRoot) {
+            text += u"Name=\"";
+            text += Obj->Name();
+            text += u'"';
+        }
+        AppendObjXML(text, Obj, QStringView(), nullptr);
+    }));
     if (HandleNestedProperties && Obj->HasStyle(csHandlesNestedProperties))
         Obj->WriteNestedProperties(Item);
     if (SaveChildren)
@@ -413,9 +470,10 @@ void TkvlXMLSerializer::WriteRootComponent(TkvlComponent *Root, bool SaveChildre
 
 QString TkvlXMLSerializer::WriteComponentStr(TPersistent *Obj)
 {
-    QString out = Obj->ClassName();
-    AppendObjXML(out, Obj, QStringView(), nullptr);
-    return out;
+    return buildText([&](QString &out) {
+        out += Obj->ClassName();
+        AppendObjXML(out, Obj, QStringView(), nullptr);
+    });
 }
 
 void TkvlXMLSerializer::WriteComponent(TPersistent *Obj)
@@ -437,31 +495,39 @@ void TkvlXMLSerializer::XMLToObj(QStringView Text, TPersistent *Obj)
     TComponent *savedHolder = FHolder;
     if (auto *c = rtl_cast<TComponent>(Obj))
         FHolder = c;
+    // One pass over the text: names, '=' and the quotes are found by plain scans.
+    const char16_t *t = Text.utf16();
     const qsizetype n = Text.size();
     qsizetype i = 0;
-    while (i < n) {
-        while (i < n && Text[i] == u' ')
+    for (int position = 0; i < n; ++position) {
+        while (i < n && t[i] == u' ')
             ++i;
-        const qsizetype eq = Text.indexOf(u'=', i);
-        if (eq < 0)
+        qsizetype eq = i;
+        while (eq < n && t[eq] != u'=')
+            ++eq;
+        if (eq >= n)
             break;
         QStringView name = Text.mid(i, eq - i);
         while (!name.isEmpty() && name.back() == u' ')
             name.chop(1);
         if (name.isEmpty())
             break;
-        const qsizetype q1 = Text.indexOf(u'"', eq + 1);
-        if (q1 < 0) {
+        qsizetype q1 = eq + 1;
+        while (q1 < n && t[q1] != u'"')
+            ++q1;
+        if (q1 >= n) {
             AddError(QStringLiteral("Attributo senza valore: ") + name.toString());
             break;
         }
-        const qsizetype q2 = Text.indexOf(u'"', q1 + 1);
-        if (q2 < 0) {
+        qsizetype q2 = q1 + 1;
+        while (q2 < n && t[q2] != u'"')
+            ++q2;
+        if (q2 >= n) {
             AddError(QStringLiteral("Valore senza virgolette di chiusura: ") + name.toString());
             break;
         }
         try {
-            applyAttr(Obj, name, Text.mid(q1 + 1, q2 - q1 - 1));
+            applyAttr(Obj, name, Text.mid(q1 + 1, q2 - q1 - 1), position);
         } catch (const std::exception &e) {
             AddError(errorText(e));
         }
@@ -470,11 +536,35 @@ void TkvlXMLSerializer::XMLToObj(QStringView Text, TPersistent *Obj)
     FHolder = savedHolder;
 }
 
-void TkvlXMLSerializer::applyAttr(TPersistent *Obj, QStringView Name, QStringView Value)
+// The objects of a template mostly repeat their attributes in the same order: the property
+// found for a class at a position serves the next object of that class at that position.
+const PropInfo *TkvlXMLSerializer::propOf(const rtl::ClassInfo *Class, QStringView Name, int Position)
 {
+    constexpr int kRemembered = 64;
+    if (Position < 0 || Position >= kRemembered)
+        return Class->findProp(Name);
+    if (FPropAt.size() <= size_t(Position))
+        FPropAt.resize(size_t(Position) + 1);
+    RememberedProp &r = FPropAt[size_t(Position)];
+    if (r.Class == Class && r.Prop && QStringView(r.Prop->name()) == Name)
+        return r.Prop;
+    r.Class = Class;
+    r.Prop = Class->findProp(Name);
+    return r.Prop;
+}
+
+void TkvlXMLSerializer::applyAttr(TPersistent *Obj, QStringView Name, QStringView Value, int Position)
+{
+    const auto dotIn = [](QStringView s) {
+        for (qsizetype i = 0; i < s.size(); ++i)
+            if (s[i] == u'.')
+                return i;
+        return qsizetype(-1);
+    };
     // Walk the dotted path through owned objects.
     qsizetype dot;
-    while ((dot = Name.indexOf(u'.')) >= 0) {
+    while ((dot = dotIn(Name)) >= 0) {
+        Position = -1;
         const QStringView part = Name.left(dot);
         const PropInfo *p = Obj->ClassType()->findProp(part);
         if (!p)
@@ -493,8 +583,8 @@ void TkvlXMLSerializer::applyAttr(TPersistent *Obj, QStringView Name, QStringVie
         Name = rest;
     }
 
-    auto *kc = rtl_cast<TkvlComponent>(Obj);
     if (Name.size() == 1) {
+        auto *kc = rtl_cast<TkvlComponent>(Obj);
         switch (Name[0].unicode()) {
         case 'l':
             if (kc)
@@ -524,17 +614,19 @@ void TkvlXMLSerializer::applyAttr(TPersistent *Obj, QStringView Name, QStringVie
             break;
         }
     }
-    if (Name == u"PropData") {
+    if (Name.size() == 8 && Name == u"PropData") {
         kvlserial::ReadPropData(Obj, QByteArray::fromHex(Value.toLatin1()), *this);
         return;
     }
-    if (Name == u"Text" && isMemo(Obj)) {
-        memoAccess().SetText(Obj, OldFormat ? decodeOld(Value) : unescape(Value));
-        return;
+    if (Name.size() == 4) {
+        if (Name == u"Text" && isMemo(Obj)) {
+            memoAccess().SetText(Obj, OldFormat ? decodeOld(Value) : unescape(Value));
+            return;
+        }
+        if (Name == u"Name" && Obj->Is<TkvlReport>())
+            return;
     }
-    if (Name == u"Name" && Obj->Is<TkvlReport>())
-        return;
-    const PropInfo *p = Obj->ClassType()->findProp(Name);
+    const PropInfo *p = propOf(Obj->ClassType(), Name, Position);
     if (!p || !p->isWritable())
         return;
     applyProp(Obj, p, Value);
@@ -615,7 +707,12 @@ void TkvlXMLSerializer::readItem(TkvlXMLItem *Item, TkvlComponent *Parent, int D
     const bool inherited = elem.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0;
     const rtl::ClassInfo *cls = nullptr;
     if (!inherited) {
-        cls = rtl::FindClass(elem);
+        // Elements of one class mostly follow each other.
+        if (elem != FLastClassName || !FLastClass) {
+            FLastClass = rtl::FindClass(elem);
+            FLastClassName = elem;
+        }
+        cls = FLastClass;
         // Only report objects can be children in the tree.
         if (!cls || !cls->canCreate() || !cls->inheritsFrom(TkvlComponent::StaticClass())) {
             AddError(kvlResourceText(QStringLiteral("xrCantFindClass")) + u' ' + elem);
@@ -623,10 +720,17 @@ void TkvlXMLSerializer::readItem(TkvlXMLItem *Item, TkvlComponent *Parent, int D
         }
     }
     TkvlComponent *obj = nullptr;
-    static const QString nameKey = QStringLiteral("Name");
-    const QString name = Item->Prop(nameKey);
-    if (!name.isEmpty())
-        obj = rtl_cast<TkvlComponent>(findExisting(name));
+    // The text is read once here, into a buffer that serves every element in turn: the
+    // document keeps no decoded copy of it.
+    const QStringView text = Item->TextIn(FItemText);
+    {
+        // The name is looked up where it stands in the text unless it has escapes to decode.
+        xml_detail::AttrSpan at;
+        if (xml_detail::FindAttr(text, u"Name", at) && at.ValueEnd > at.ValueStart && Owner) {
+            const QStringView name = text.mid(at.ValueStart, at.ValueEnd - at.ValueStart);
+            obj = rtl_cast<TkvlComponent>(Owner->FindComponent(name.contains(u'&') ? unescape(name) : name));
+        }
+    }
     if (!obj) {
         if (inherited)
             return;
@@ -640,9 +744,7 @@ void TkvlXMLSerializer::readItem(TkvlXMLItem *Item, TkvlComponent *Parent, int D
     obj->BeginLoading();
     obj->IsLoading = true;
     FRead.emplace_back(obj);
-    XMLToObj(Item->Text(), obj);
-    if (Owner == FByNameOwner && obj->Owner() == Owner && !obj->Name().isEmpty())
-        FByName.insert(obj->Name().toCaseFolded(), rtl::ComponentRef<TComponent>(obj));
+    XMLToObj(text, obj);
     const bool nested = HandleNestedProperties && obj->HasStyle(csHandlesNestedProperties);
     const rtl::ComponentRef<TkvlComponent> self(obj);
     for (int i = 0; i < Item->Count() && self.get(); ++i) {
@@ -663,31 +765,6 @@ bool TkvlXMLSerializer::offerNested(TkvlComponent *Obj, TkvlXMLItem *Child)
     }
 }
 
-// The owner's component of that name. Looked up in a table made once per read, because a
-// template names every object and a linear search each would make reading quadratic.
-TComponent *TkvlXMLSerializer::findExisting(const QString &Name)
-{
-    if (!Owner)
-        return nullptr;
-    if (FByNameOwner != Owner) {
-        FByName.clear();
-        FByNameOwner = Owner;
-        for (int i = 0; i < Owner->ComponentCount(); ++i) {
-            TComponent *c = Owner->Components(i);
-            if (!c->Name().isEmpty())
-                FByName.insert(c->Name().toCaseFolded(), rtl::ComponentRef<TComponent>(c));
-        }
-    }
-    const auto it = FByName.constFind(Name.toCaseFolded());
-    if (it == FByName.cend())
-        return nullptr;
-    TComponent *c = it->get();
-    if (c && c->Owner() == Owner && c->Name().compare(Name, Qt::CaseInsensitive) == 0)
-        return c;
-    // Renamed or gone since: ask the owner.
-    return Owner->FindComponent(Name);
-}
-
 void TkvlXMLSerializer::ReadRootComponent(TkvlComponent *Root, TkvlXMLItem *Item)
 {
     if (!Root)
@@ -704,8 +781,6 @@ void TkvlXMLSerializer::ReadRootComponent(TkvlComponent *Root, TkvlXMLItem *Item
         Item = doc->Root();
     }
     FRead.clear();
-    FByName.clear();
-    FByNameOwner = nullptr;
     Root->BeginLoading();
     Root->IsLoading = true;
     FRead.emplace_back(Root);

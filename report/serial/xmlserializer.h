@@ -9,7 +9,6 @@
 #include "platform/rtl/reflect/fixups.h"
 #include "platform/rtl/stringlist.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -85,20 +84,31 @@ public:
 private:
     void writeItem(TkvlComponent *Obj, TkvlXMLItem *Item, bool IsRoot, bool SaveChildren, bool Streaming);
     void readItem(TkvlXMLItem *Item, TkvlComponent *Parent, int Depth);
-    void applyAttr(TPersistent *Obj, QStringView Name, QStringView Value);
+    // Position: the attribute's place in its object's text, -1 when unknown.
+    void applyAttr(TPersistent *Obj, QStringView Name, QStringView Value, int Position = -1);
+    const rtl::PropInfo *propOf(const rtl::ClassInfo *Class, QStringView Name, int Position);
     void applyProp(TPersistent *Obj, const rtl::PropInfo *Prop, QStringView Value);
     // Value within ±Limit; else the nearest bound, with a message naming the property.
     double bounded(double Value, double Limit, QStringView Name, QStringView Text);
     TComponent *findReference(const QString &Name) const;
 
-    TComponent *findExisting(const QString &Name);
     bool offerNested(TkvlComponent *Obj, TkvlXMLItem *Child);
 
     std::vector<rtl::ComponentRef<TkvlComponent>> FRead;  // objects read, in order
-    // The owner's components by case-folded name, filled once per read.
-    QHash<QString, rtl::ComponentRef<TComponent>> FByName;
-    TComponent *FByNameOwner = nullptr;
     TComponent *FHolder = nullptr;  // component whose attributes are being applied
+    // Attribute text is built here, whose room lasts from one object to the next, and copied
+    // out at its length: no growing string per object, no spare room kept by each element.
+    template <class Fill> QString buildText(Fill &&fill);
+    QString FText;
+    bool FTextBusy = false;
+    struct RememberedProp {
+        const rtl::ClassInfo *Class = nullptr;
+        const rtl::PropInfo *Prop = nullptr;  // its name is the one compared
+    };
+    std::vector<RememberedProp> FPropAt;  // by attribute position
+    QString FItemText;       // the text of the element being read
+    QString FLastClassName;  // the element name last read and its class
+    const rtl::ClassInfo *FLastClass = nullptr;
     int FWriteDepth = 0;            // nested objects being written
 };
 

@@ -3,6 +3,8 @@
 #include "report/xml/xmltext.h"
 #include "report/base/codepage.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +127,18 @@ void TkvlXMLItem::operator delete(TkvlXMLItem *Item, std::destroying_delete_t)
         arena->ItemDestroyed();
     else
         ::operator delete(Item);
+}
+
+QStringView TkvlXMLItem::TextIn(QString &Buffer) const
+{
+    if (!FRaw || FRawAnsi)
+        return Text();
+    // As QString::fromUtf8 decodes: an initial byte-order mark is kept.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    Buffer.resize(FRawSize);
+    const QChar *end = decoder.appendToBuffer(Buffer.data(), QByteArrayView(FRaw, FRawSize));
+    Buffer.resize(end - Buffer.constData());
+    return Buffer;
 }
 
 void TkvlXMLItem::decodeRaw() const

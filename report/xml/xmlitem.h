@@ -2,6 +2,7 @@
 // One element of the library's XML files: a name, the raw attribute text of its start tag
 // and its children. Attribute values are escaped inside Text and decoded only on request.
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <new>
@@ -63,6 +64,9 @@ public:
             decodeRaw();
         return FText;
     }
+    // The same text without keeping a decoded copy in the element: a text still as read from
+    // UTF-8 is decoded into Buffer, whose room serves one element after another.
+    QStringView TextIn(QString &Buffer) const;
     void SetText(const QString &Value)
     {
         FRaw = nullptr;

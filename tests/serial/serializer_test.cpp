@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -182,6 +184,23 @@ TEST_F(SerializerTest, FloatsFollowTheUsersSeparatorAndReadEither)
         s.XMLToObj(QString::fromLatin1(text), &r);
         EXPECT_DOUBLE_EQ(r.Ratio, 10.5) << text;
     }
+}
+
+// Every spelling of a number reads as the C library's conversion of it (comma as the point),
+// short or long, within the bounds of a size.
+TEST_F(SerializerTest, DecimalsReadAsTheFullConversion)
+{
+    for (const char *text : {"3.5", "-2,25", "0.1", "0.3", "-0", "7", "1234567.89012345", "1234567.890123456",
+                             "0.000000000000001", "3000000.0000000005", "1e3", "+7.5", "2.675", "0.1234567890123"}) {
+        QByteArray c(text);
+        c.replace(',', '.');
+        const double expected = std::strtod(c.constData(), nullptr);
+        TTestKinds r(nullptr);
+        s.XMLToObj(QStringLiteral(" Ratio=\"%1\"").arg(QLatin1String(text)), &r);
+        EXPECT_EQ(r.Ratio, expected) << text;
+        EXPECT_EQ(std::signbit(r.Ratio), std::signbit(expected)) << text;
+    }
+    EXPECT_EQ(s.Errors.Count(), 0) << s.Errors.Text().toStdString();
 }
 
 TEST_F(SerializerTest, MemoTextDropsOneFinalLineBreak)

@@ -144,6 +144,29 @@ TEST_F(TreeTest, InheritedElementsApplyToExistingObjectsOnly)
     EXPECT_EQ(rep.ObjectCount(), 1);
 }
 
+// Objects come in the file's order; a later element of a name already read (in any case)
+// is the same object again, not a second one.
+TEST_F(TreeTest, ElementsKeepTheFilesOrderAndARepeatedNameIsTheSameObject)
+{
+    TTestReport rep;
+    load(&rep, doc("<TTestReport><TkvlPage Name=\"Page1\">"
+                   "<TTestMemo Name=\"Memo3\" Tag=\"3\"/><TTestMemo Name=\"Memo1\" Tag=\"1\"/>"
+                   "<TTestMemo Name=\"Memo2\" Tag=\"2\"/><TTestMemo Name=\"MEMO1\" Tag=\"7\"/>"
+                   "</TkvlPage></TTestReport>"));
+    EXPECT_EQ(rep.Errors().Count(), 0) << rep.Errors().Text().toStdString();
+    ASSERT_EQ(rep.ObjectCount(), 1);
+    TkvlComponent *page = rep.Object(0);
+    QStringList names;
+    QList<int> tags;
+    for (TkvlComponent *c : page->Objects()) {
+        names << c->Name();
+        tags << int(c->Tag());
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Memo3"), QStringLiteral("Memo1"), QStringLiteral("Memo2")}));
+    EXPECT_EQ(tags, (QList<int>{3, 7, 2}));
+    EXPECT_EQ(rep.FindObject(QStringLiteral("memo1")), page->Object(1));
+}
+
 TEST_F(TreeTest, InheritedTemplateWritesOnlyDifferences)
 {
     TTestReport parent;
