@@ -379,7 +379,8 @@ TEST(GridLines, CopiesAppendsAndClearsAcrossOneAndManyLines)
         EXPECT_TRUE(copy == list) << list.size();
         EXPECT_TRUE(lines == QStringList(list) << QStringLiteral("more")) << list.size();
         copy = lines;
-        copy = copy;
+        const TkvlIEMLines &same = copy;
+        copy = same;  // assigned to itself
         lines.clear();
         EXPECT_TRUE(lines.isEmpty());
         EXPECT_TRUE(copy == QStringList(list) << QStringLiteral("more")) << list.size();
