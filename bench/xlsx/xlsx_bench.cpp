@@ -18,6 +18,7 @@
 #include "report/views/kvlviews.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -124,6 +125,9 @@ void BM_XlsxExport(benchmark::State &state)
     state.counters["cells/s"] = benchmark::Counter(double(p.memos.size()) * double(state.range(0)),
                                                    benchmark::Counter::kIsIterationInvariantRate);
     gBytes["ours/" + std::to_string(state.range(0))] = QFileInfo(f->FileName).size();
+    // A copy of the workbook for comparing the output of two builds (LIRRA_XLSX_BENCH_KEEP=folder).
+    if (const char *keep = std::getenv("LIRRA_XLSX_BENCH_KEEP"))
+        QFile::copy(f->FileName, QStringLiteral("%1/ours-%2.xlsx").arg(QString::fromLocal8Bit(keep)).arg(state.range(0)));
 }
 #ifdef LIRRA_BENCH_XLSXWRITER
 void BM_LibXlsxWriter(benchmark::State &state)

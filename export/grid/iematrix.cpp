@@ -160,9 +160,9 @@ size_t TkvlIEMStyle::Hash() const
 TkvlIEMLines &TkvlIEMLines::operator=(const TkvlIEMLines &Other)
 {
     if (this != &Other) {
+        clear();
         FOne = Other.FOne;
-        FMore = Other.FMore ? std::make_unique<QStringList>(*Other.FMore) : nullptr;
-        FCount = Other.FCount;
+        FState = Other.More() ? reinterpret_cast<std::uintptr_t>(new QStringList(*Other.More())) : Other.FState;
     }
     return *this;
 }
@@ -172,31 +172,30 @@ TkvlIEMLines &TkvlIEMLines::operator=(const QStringList &Lines)
     clear();
     if (Lines.size() == 1) {
         FOne = Lines.constFirst();
-        FCount = 1;
+        FState = 1;
     } else if (Lines.size() > 1) {
-        FMore = std::make_unique<QStringList>(Lines);
+        FState = reinterpret_cast<std::uintptr_t>(new QStringList(Lines));
     }
     return *this;
 }
 
 void TkvlIEMLines::append(const QString &Line)
 {
-    if (FMore) {
-        FMore->append(Line);
-    } else if (FCount == 0) {
+    if (QStringList *more = More()) {
+        more->append(Line);
+    } else if (FState == 0) {
         FOne = Line;
-        FCount = 1;
+        FState = 1;
     } else {
-        FMore = std::make_unique<QStringList>(QStringList{std::exchange(FOne, QString()), Line});
-        FCount = 0;
+        FState = reinterpret_cast<std::uintptr_t>(new QStringList{std::exchange(FOne, QString()), Line});
     }
 }
 
 void TkvlIEMLines::clear()
 {
     FOne.clear();
-    FMore.reset();
-    FCount = 0;
+    delete More();
+    FState = 0;
 }
 
 bool TkvlIEMLines::operator==(const QStringList &Other) const
@@ -204,41 +203,56 @@ bool TkvlIEMLines::operator==(const QStringList &Other) const
     return std::equal(begin(), end(), Other.begin(), Other.end());
 }
 
-TkvlIEMObject::TkvlIEMObject(TkvlPictureCache *Store) : FStore(Store) {}
+TkvlIEMObject::TkvlIEMObject() = default;
 TkvlIEMObject::~TkvlIEMObject() = default;
+TkvlIEMObject::Picture::~Picture() = default;
+
+TkvlIEMObject::Picture &TkvlIEMObject::Pict(TkvlPictureCache *Store)
+{
+    if (!FPicture) {
+        FPicture = std::make_unique<Picture>();
+        FPicture->Store = Store;
+    }
+    return *FPicture;
+}
 
 TBitmap *TkvlIEMObject::GetImage()
 {
-    if (!FImage && !FIsMetaFile) {
-        FImage = std::make_unique<TBitmap>();
-        if (FImageIndex > 0) {
-            TPicture p;
-            FStore->GetPicture(&p, FImageIndex);
-            if (p.Graphic() && p.Graphic()->kind() != TGraphic::Metafile)
-                FImage->setImage(static_cast<const TBitmap *>(p.Graphic())->image());
+    Picture *p = FPicture.get();
+    if (!p || p->IsMetaFile)
+        return p ? p->Image.get() : nullptr;
+    if (!p->Image) {
+        p->Image = std::make_unique<TBitmap>();
+        if (p->ImageIndex > 0) {
+            TPicture stored;
+            p->Store->GetPicture(&stored, p->ImageIndex);
+            if (stored.Graphic() && stored.Graphic()->kind() != TGraphic::Metafile)
+                p->Image->setImage(static_cast<const TBitmap *>(stored.Graphic())->image());
         }
     }
-    return FImage.get();
+    return p->Image.get();
 }
 
 TMetafile *TkvlIEMObject::GetMetafile()
 {
-    if (!FMetafile)
-        FMetafile = std::make_unique<TMetafile>();
-    return FMetafile.get();
+    Picture &p = Pict(nullptr);
+    if (!p.Metafile)
+        p.Metafile = std::make_unique<TMetafile>();
+    return p.Metafile.get();
 }
 
 void TkvlIEMObject::UnloadImage()
 {
-    if (!FImage)
+    Picture *p = FPicture.get();
+    if (!p || !p->Image)
         return;
-    if (FImage->width() > 0 && FImage->height() > 0 && FImageIndex < 0) {
-        TPicture p;
-        p.SetGraphic(FImage.get());
-        FStore->AddPicture(&p, FImageIndex);
+    if (p->Image->width() > 0 && p->Image->height() > 0 && p->ImageIndex < 0) {
+        TPicture stored;
+        stored.SetGraphic(p->Image.get());
+        p->Store->AddPicture(&stored, p->ImageIndex);
     }
-    FImage.reset();
-    FIsMetaFile = false;
+    p->Image.reset();
+    p->IsMetaFile = false;
 }
 
 // ---------------------------------------------------------------- the grid
@@ -270,7 +284,7 @@ TkvlIEMObject *TkvlIEMatrix::NewObject()
     if (FObjectBlocks.empty() || FObjectBlocks.back()->Used == ObjectBlock::kSize)
         FObjectBlocks.push_back(std::unique_ptr<ObjectBlock>(new ObjectBlock));  // memory left unset
     ObjectBlock &b = *FObjectBlocks.back();
-    auto *o = new (b.Memory + size_t(b.Used) * sizeof(TkvlIEMObject)) TkvlIEMObject(FPictureCache.get());
+    auto *o = new (b.Memory + size_t(b.Used) * sizeof(TkvlIEMObject)) TkvlIEMObject;
     ++b.Used;
     return o;
 }
@@ -551,17 +565,18 @@ void TkvlIEMatrix::RenderPicture(TkvlView *Obj, TkvlIEMObject &O)
     if (EMFPictures) {
         TMetafile *mf = O.GetMetafile();
         mf->setSize(int(rtl::Round(dx)), int(rtl::Round(dy)));
-        O.FIsMetaFile = true;
+        O.FPicture->IsMetaFile = true;
         try {
             Obj->Draw(&mf->canvas(), 1, 1, -originX, -originY);
         } catch (...) {
             // a view that fails half-way keeps what it drew
         }
     } else {
-        O.FIsMetaFile = false;
-        O.FImage = std::make_unique<TBitmap>();
-        O.FImage->setSize(int(rtl::Round(dx)) + 1, int(rtl::Round(dy)) + 1);
-        Obj->Draw(O.FImage->canvas(), 1, 1, -originX, -originY);
+        TkvlIEMObject::Picture &p = O.Pict(FPictureCache.get());
+        p.IsMetaFile = false;
+        p.Image = std::make_unique<TBitmap>();
+        p.Image->setSize(int(rtl::Round(dx)) + 1, int(rtl::Round(dy)) + 1);
+        Obj->Draw(p.Image->canvas(), 1, 1, -originX, -originY);
     }
     O.UnloadImage();
 }

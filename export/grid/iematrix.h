@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -58,15 +59,16 @@ public:
 class TkvlIEMLines {
 public:
     TkvlIEMLines() = default;
+    ~TkvlIEMLines() { delete More(); }
     TkvlIEMLines(const TkvlIEMLines &Other) { *this = Other; }
     TkvlIEMLines &operator=(const TkvlIEMLines &Other);
     TkvlIEMLines &operator=(const QStringList &Lines);
 
-    qsizetype size() const { return FMore ? FMore->size() : FCount; }
+    qsizetype size() const { return More() ? More()->size() : qsizetype(FState); }
     bool isEmpty() const { return size() == 0; }
-    const QString *begin() const { return FMore ? FMore->constData() : &FOne; }
+    const QString *begin() const { return More() ? More()->constData() : &FOne; }
     const QString *end() const { return begin() + size(); }
-    QString *begin() { return FMore ? FMore->data() : &FOne; }
+    QString *begin() { return More() ? More()->data() : &FOne; }
     QString *end() { return begin() + size(); }
     const QString &operator[](qsizetype i) const { return begin()[i]; }
     const QString &constFirst() const { return *begin(); }
@@ -75,28 +77,32 @@ public:
     bool operator==(const QStringList &Other) const;
 
 private:
-    QString FOne;                          // the line while there is at most one
-    std::unique_ptr<QStringList> FMore;    // all lines once there are two or more
-    int FCount = 0;                        // 0 or 1 while there is no list
+    QStringList *More() const { return FState > 1 ? reinterpret_cast<QStringList *>(FState) : nullptr; }
+    QString FOne;             // the line while there is at most one
+    // 0 or 1: the number of lines while there is no list; else the list of all lines (owned),
+    // once there are two or more. One word for both keeps the object small.
+    std::uintptr_t FState = 0;
 };
 
 // One grid object: text (one entry per line) or a picture kept in the grid's picture store.
 class TkvlIEMObject {
 public:
-    explicit TkvlIEMObject(TkvlPictureCache *Store);
+    TkvlIEMObject();
     ~TkvlIEMObject();
     TkvlIEMObject(const TkvlIEMObject &) = delete;
     TkvlIEMObject &operator=(const TkvlIEMObject &) = delete;
 
-    // Ordered for a small object: a grid holds one per cell.
+    // Ordered for a small object: a grid holds one per cell, and the fewer pages a large grid
+    // touches, the fewer the system has to fault in again at every export.
     TkvlIEMLines Memo;
     TkvlIEMStyle *Style = nullptr;  // not owned
     double Left = 0, Top = 0, Width = 0, Height = 0;
     double LineSpacing = 0;
     int StyleIndex = -1;
-    int Counter = 0;  // free for the filters: 1 once written
+    int8_t Counter = 0;  // free for the filters: 1 once written
     bool IsText = true;
     bool HTMLTags = false;
+    bool Exist = false;  // the object's cells were checked and form its whole rectangle
 
     // The bitmap, loaded from the store when the stored picture is one (empty on failure).
     TBitmap *GetImage();
@@ -104,23 +110,28 @@ public:
     TMetafile *GetMetafile();
     // Puts a loaded bitmap into the store (once, when it has a size) and frees it.
     void UnloadImage();
-    bool IsMetaFile() const { return FIsMetaFile; }
-    int ImageIndex() const { return FImageIndex; }
+    bool IsMetaFile() const { return !FPicture || FPicture->IsMetaFile; }
+    int ImageIndex() const { return FPicture ? FPicture->ImageIndex : -1; }
 
 private:
     friend class TkvlIEMatrix;
-    TkvlPictureCache *FStore;
-    std::unique_ptr<TBitmap> FImage;
-    std::unique_ptr<TMetafile> FMetafile;
-    int FImageIndex = -1;
-    bool FIsMetaFile = true;
+    // What only pictures need, apart from the object: few objects of a grid are pictures.
+    struct Picture {
+        TkvlPictureCache *Store = nullptr;
+        std::unique_ptr<TBitmap> Image;
+        std::unique_ptr<TMetafile> Metafile;
+        int ImageIndex = -1;
+        bool IsMetaFile = true;
+        ~Picture();
+    };
+    Picture &Pict(TkvlPictureCache *Store);
+    std::unique_ptr<Picture> FPicture;
 };
 
 // Placement of one object: its top-left cell and its size in cells.
 struct TkvlIEMObjectList {
     TkvlIEMObject *Obj = nullptr;  // owned by the grid
     int x = 0, y = 0, dx = 1, dy = 1;
-    bool Exist = false;  // the object's cells were checked and form its whole rectangle
 };
 
 struct TkvlIEMPage {

@@ -172,7 +172,7 @@ void TkvlIEMatrix::Analyse()
     for (int i = 0; i < FHeight; ++i)
         for (int j = 0; j < FWidth; ++j) {
             const int k = GetCell(j, i);
-            if (k < 0 || FObjects[size_t(k)].Exist)
+            if (k < 0 || FObjects[size_t(k)].Obj->Exist)
                 continue;
             int w = 0, h = 0;
             FindRectArea(j, i, w, h);
@@ -182,7 +182,7 @@ void TkvlIEMatrix::Analyse()
                 r.y = i;
             }
             if (j == r.x && i == r.y && w == r.dx && h == r.dy)
-                r.Exist = true;
+                r.Obj->Exist = true;
             else
                 CutObject(k, j, i, w, h);
         }
@@ -201,10 +201,11 @@ void TkvlIEMatrix::CutObject(int k, int x, int y, int w, int h)
     P->IsText = O.IsText;
     P->HTMLTags = O.HTMLTags;
     if (O.Top + O.Height - P->Top > O.Height / 3 && O.Left + O.Width - P->Left > O.Width / 3) {
-        if (!O.FIsMetaFile) {
+        if (!O.IsMetaFile()) {
             O.GetImage();
-            P->FImage = std::move(O.FImage);
-            P->FIsMetaFile = false;
+            TkvlIEMObject::Picture &p = P->Pict(O.FPicture->Store);
+            p.Image = std::move(O.FPicture->Image);
+            p.IsMetaFile = false;
         }
         P->Memo = O.Memo;
         P->IsText = O.IsText;
@@ -221,7 +222,7 @@ void TkvlIEMatrix::CutObject(int k, int x, int y, int w, int h)
     FObjects.push_back(std::move(rec));
     ReplaceArea(k, x, y, w, h, n);
     CloneFrames(k, n);
-    FObjects[size_t(n)].Exist = true;
+    FObjects[size_t(n)].Obj->Exist = true;
 }
 
 void TkvlIEMatrix::ReplaceArea(int k, int x, int y, int w, int h, int NewIndex)

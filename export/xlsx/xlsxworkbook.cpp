@@ -284,12 +284,10 @@ void TkvlXLSXWorkbook::AddSheet(TkvlIEMatrix &G, const TkvlXLSXSheetRange &R)
         out += "</cols>";
     }
 
-    // Box of each object on this sheet: first and last column and row.
-    struct Box {
-        int x0 = 1000000, y0 = 1000000, x1 = -1, y1 = -1;
-    };
-    std::vector<Box> boxes(size_t(G.ObjectsCount()));
-    std::vector<char> written(size_t(G.ObjectsCount()), 0);
+    // Each object that has cells fills its whole rectangle (the grid cut the others into
+    // pieces that do), so its merged range and its first cell on this sheet follow from its
+    // placement: nothing is kept per object while the cells are walked.
+    const auto sheetTop = [F](const TkvlIEMObjectList &r) { return std::max(r.y, F); };
     out += "<sheetData>";
     if (hasObjects) {
         // A cell's reference is its column's letters and its row's number, each made once.
@@ -321,11 +319,6 @@ void TkvlXLSXWorkbook::AddSheet(TkvlIEMatrix &G, const TkvlXLSXSheetRange &R)
                 const TkvlIEMObject *o = G.GetObject(c, r);
                 if (!o)
                     continue;
-                Box &b = boxes[size_t(k)];
-                b.x0 = std::min(b.x0, c);
-                b.x1 = std::max(b.x1, c);
-                b.y0 = std::min(b.y0, r - F);
-                b.y1 = std::max(b.y1, r - F);
                 const int s = o->StyleIndex;
                 const bool known = s >= 0 && s < int(xf.size());
                 // The cell's start and end are put together on the stack and appended at once.
@@ -339,7 +332,10 @@ void TkvlXLSXWorkbook::AddSheet(TkvlIEMatrix &G, const TkvlXLSXSheetRange &R)
                 putText("\" s=\"");
                 p = std::to_chars(p, cell + 40, known ? xf[size_t(s)] : 0).ptr;
                 bool asNumber = false;
-                if (known && numeric[size_t(s)] && !written[size_t(k)]) {
+                // A number goes into the object's first cell; the others repeat its text. A
+                // text that is no number at the first cell is none at the others either.
+                const TkvlIEMObjectList &rec = *G.GetRecord(k);
+                if (known && numeric[size_t(s)] && c == rec.x && r == sheetTop(rec)) {
                     QStringView value;
                     if (o->Memo.size() == 1) {
                         value = o->Memo.constFirst();
@@ -355,7 +351,6 @@ void TkvlXLSXWorkbook::AddSheet(TkvlIEMatrix &G, const TkvlXLSXSheetRange &R)
                     asNumber = xlsx::ParseNumberText(value.trimmed(), decSep[size_t(s)], thSep[size_t(s)], FNumber);
                 }
                 if (asNumber) {
-                    written[size_t(k)] = 1;
                     putText("\"><v>");
                     out.append(cell, p - cell);
                     out += FNumber;
@@ -380,13 +375,18 @@ void TkvlXLSXWorkbook::AddSheet(TkvlIEMatrix &G, const TkvlXLSXSheetRange &R)
 
     QByteArray merges;
     int mergeCount = 0;
-    for (const Box &b : boxes) {
-        if (b.x1 < 0 || (b.x0 == b.x1 && b.y0 == b.y1))
+    for (int k = 0; k < G.ObjectsCount() && hasObjects; ++k) {
+        const TkvlIEMObjectList &rec = *G.GetRecord(k);
+        if (!rec.Obj->Exist)
+            continue;   // no cells
+        const int x0 = rec.x, x1 = std::min(rec.x + rec.dx, lastCol) - 1;
+        const int y0 = sheetTop(rec), y1 = std::min(rec.y + rec.dy - 1, L);
+        if (x1 < x0 || y1 < y0 || (x0 == x1 && y0 == y1))
             continue;
         merges += "<mergeCell ref=\"";
-        xlsx::AppendA1(merges, b.x0, b.y0);
+        xlsx::AppendA1(merges, x0, y0 - F);
         merges += ':';
-        xlsx::AppendA1(merges, b.x1, b.y1);
+        xlsx::AppendA1(merges, x1, y1 - F);
         merges += "\"/>\r\n";
         ++mergeCount;
     }

@@ -364,3 +364,27 @@ TEST_F(Grid, AnObjectOfNoWidthOwnsNoCell)
     EXPECT_EQ(m.GetCell(-1, 0), -1);
     EXPECT_EQ(m.GetObject(99, 99), nullptr);
 }
+
+// The lines of an object keep one line in place and a list from the second on: copies, appends
+// and clears across that change keep every line and share nothing with the copy's source.
+TEST(GridLines, CopiesAppendsAndClearsAcrossOneAndManyLines)
+{
+    const QStringList lists[] = {{}, {QStringLiteral("one")}, {QStringLiteral("a"), QString(), QStringLiteral("c")}};
+    for (const QStringList &list : lists) {
+        TkvlIEMLines lines;
+        lines = list;
+        EXPECT_TRUE(lines == list) << list.size();
+        TkvlIEMLines copy(lines);
+        lines.append(QStringLiteral("more"));
+        EXPECT_TRUE(copy == list) << list.size();
+        EXPECT_TRUE(lines == QStringList(list) << QStringLiteral("more")) << list.size();
+        copy = lines;
+        const TkvlIEMLines &same = copy;
+        copy = same;  // assigned to itself
+        lines.clear();
+        EXPECT_TRUE(lines.isEmpty());
+        EXPECT_TRUE(copy == QStringList(list) << QStringLiteral("more")) << list.size();
+        lines.append(QString());  // an empty line counts
+        EXPECT_EQ(lines.size(), 1);
+    }
+}

@@ -313,6 +313,59 @@ TEST_F(Xlsx, PerPageSheetsWithDifferentFormatsKeepTheirOwnCodes)
     EXPECT_EQ(Cell(book, 1, "A1")[QStringLiteral("value")].toDouble(), 2.25);
 }
 
+// A number spanning cells and sheets: each sheet merges its own part of the object and holds
+// the number in that part's first cell; an object partly covered by a later one is merged in
+// the pieces left of it.
+TEST_F(Xlsx, MergedRangesFollowTheObjectOnEverySheet)
+{
+    struct Case {
+        const char *name;
+        int chunk;  // grid rows per sheet, 0 for one sheet
+        std::vector<QStringList> merged;                       // per sheet
+        std::vector<std::pair<const char *, QJsonValue>> first, second;  // cells of sheet 1 and 2
+    };
+    const Case cases[] = {
+        {"one sheet", 0, {{QStringLiteral("A2:B4"), QStringLiteral("A6:A7"), QStringLiteral("C6:C7")}},
+         {{"A2", 1234.56}, {"C2", QStringLiteral("r1")}, {"C4", QStringLiteral("r3")},
+          {"A6", QStringLiteral("under")}, {"B6", QStringLiteral("over")}},
+         {}},
+        {"sheets of two rows", 2, {{QStringLiteral("A2:B2")}, {QStringLiteral("A1:B2")}},
+         {{"A2", 1234.56}, {"C2", QStringLiteral("r1")}},
+         {{"A1", 1234.56}, {"C1", QStringLiteral("r2")}, {"C2", QStringLiteral("r3")}}},
+    };
+    TkvlBand *b = pages.AddPage();
+    NewMemo(b, 0, 0, 100, 20, QStringLiteral("a"));
+    NewMemo(b, 100, 0, 100, 20, QStringLiteral("b"));
+    NewMemo(b, 200, 0, 100, 20, QStringLiteral("c"));
+    TkvlMemoView *n = NumberMemo(b, 20, QStringLiteral("1.234,56"), fkNumeric);
+    n->SetHeight(60);
+    for (int r = 0; r < 3; ++r)
+        NewMemo(b, 200, 20 + 20 * r, 100, 20, QStringLiteral("r%1").arg(r + 1));
+    NewMemo(b, 0, 100, 300, 40, QStringLiteral("under"));
+    NewMemo(b, 100, 100, 100, 20, QStringLiteral("over"));
+    for (const Case &c : cases) {
+        auto f = NewFilter(Path("merged.xlsx"));
+        f->SingleSheet = c.chunk == 0;
+        f->ChunkSize = c.chunk;
+        ASSERT_TRUE(RunExport(*f, pages)) << c.name;
+        const QJsonObject book = ReadBook(f->FileName);
+        const QJsonArray sheets = book[QStringLiteral("sheets")].toArray();
+        ASSERT_GE(sheets.size(), qsizetype(c.merged.size())) << c.name;
+        for (size_t s = 0; s < c.merged.size(); ++s) {
+            QStringList merged;
+            for (const auto &m : sheets[qsizetype(s)].toObject()[QStringLiteral("merged")].toArray())
+                merged << m.toString();
+            QStringList want = c.merged[s];
+            want.sort();
+            EXPECT_EQ(merged, want) << c.name << " sheet " << s + 1;
+        }
+        for (const auto &[ref, value] : c.first)
+            EXPECT_EQ(Cell(book, 0, ref)[QStringLiteral("value")], value) << c.name << " " << ref;
+        for (const auto &[ref, value] : c.second)
+            EXPECT_EQ(Cell(book, 1, ref)[QStringLiteral("value")], value) << c.name << " " << ref;
+    }
+}
+
 TEST_F(Xlsx, AuthorAndPictureMedia)
 {
     TkvlBand *b = pages.AddPage();
