@@ -451,8 +451,10 @@ void TkvlObjectCommands::pagePopupShowing()
     editor->GetMenuItems();
     SepMI12->setVisible(!scratch.empty());
     for (const TkvlMenuItem &m : scratch) {
-        QAction *a = new QAction(m.Caption, PagePopup);
-        a->setSeparator(m.Separator || m.Caption == QLatin1String("-"));
+        // A separator without a caption: with one, the menu draws it as a titled section.
+        const bool separator = m.Separator || m.Caption == QLatin1String("-");
+        QAction *a = new QAction(separator ? QString() : m.Caption, PagePopup);
+        a->setSeparator(separator);
         a->setProperty(kTag, m.Tag);
         a->setCheckable(m.Checked);
         a->setChecked(m.Checked);

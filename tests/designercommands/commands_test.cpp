@@ -64,6 +64,8 @@ public:
     {
         AddItem(QStringLiteral("Uno"), 1, false);
         AddItem(QStringLiteral("Due"), 2, true);
+        AddItem(QStringLiteral("-"), -1, false);
+        AddItem(QStringLiteral("Tre"), 3, false);
     }
     bool Execute(int Tag, bool Checked) override
     {
@@ -321,6 +323,8 @@ TEST_F(DesignerCommands, TheContextMenuCarriesTheComponentEditorsCommands)
                 captions << (a->isSeparator() ? QStringLiteral("-") : a->objectName().isEmpty() ? a->text() : a->objectName());
         // Cut, copy and paste first, then the editor's commands in its order.
         EXPECT_EQ(captions.mid(3, 3), (QStringList{"Uno", "Due", "-"}));
+        // The editor's separator is drawn as a plain line, not as a section titled "-".
+        EXPECT_EQ(menu->actions().at(5)->text(), QString());
         EXPECT_FALSE(captions.contains(QStringLiteral("AddChildMI")));
         auto *obj = f->findChild<TkvlObjectCommands *>();
         ASSERT_NE(obj, nullptr);
