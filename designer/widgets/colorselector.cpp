@@ -23,7 +23,9 @@ gfx::FontDesc kvlCanvasFont(const QFont &Font)
 // ---- TkvlCustomSelector
 
 TkvlCustomSelector::TkvlCustomSelector(QWidget *Owner, int clWidth, int clHeight)
-    : FclWidth(clWidth), FclHeight(clHeight), FPopup(new TkvlPopupForm)
+    // A window of the owner's window: a modal window (the designer, a dialog) lets the mouse
+    // reach its own windows only.
+    : FclWidth(clWidth), FclHeight(clHeight), FPopup(new TkvlPopupForm(Owner ? Owner->window() : nullptr))
 {
     setParent(FPopup);
     setFixedSize(FclWidth, FclHeight);

@@ -90,6 +90,29 @@ TEST_F(Pickers, ColourDropDownOpensUnderItsOwnerAndTakesACell)
     EXPECT_TRUE(s.isNull());
 }
 
+TEST_F(Pickers, DropDownsOfAModalWindowTakeTheMouse)
+{
+    // The designer and the frame and fill dialogs are modal: a drop-down outside them would
+    // see no click at all.
+    window.setWindowModality(Qt::ApplicationModal);
+    window.hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TkvlColorSelector *s = openColors(clBlack);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s->Popup()));
+    QWindow *popup = s->Popup()->windowHandle();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, s->mapTo(s->Popup(), QPoint(3 * 18 + 14, 1 * 18 + 14)));
+    EXPECT_EQ(chosen, QList<TColor>{kvlColorTable().Color(1, 3)});
+
+    auto *lines = new TkvlLineSelector(owner);
+    int style = -1;
+    lines->OnStyleChanged = [&](TkvlLineSelector *Sender) { style = Sender->Style(); };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lines->Popup()));
+    const QPoint row2(50, 2 * 16 + 6);
+    QTest::mouseClick(lines->Popup()->windowHandle(), Qt::LeftButton, {}, lines->mapTo(lines->Popup(), row2));
+    EXPECT_EQ(style, 2);
+}
+
 TEST_F(Pickers, OtherColoursGoToTheLastRowOnlyWhenNew)
 {
     const QPoint button(77, 125);
