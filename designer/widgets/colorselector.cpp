@@ -157,8 +157,10 @@ void TkvlColorSelector::Release(int X, int Y)
         return;
     QPointer<TkvlColorSelector> self(this);
     if (*hit == kvlColorGrid::Button) {
-        // Out of sight while the dialog runs; hidden, the pop-up does not free itself (and this
-        // selector with it) when the dialog takes the focus.
+        // Out of sight while the dialog runs. The dialog takes the activation, and the pop-up
+        // closes on that (sometimes before it knows it is hidden): with a result pending a
+        // close does not free it, and this selector with it; ClosePopup frees it after.
+        Popup()->SetModalResult(1);
         Popup()->hide();
         TColor c = FColor;
         const bool ok = ui::colorDialog().Execute(c);

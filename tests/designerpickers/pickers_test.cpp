@@ -138,6 +138,36 @@ TEST_F(Pickers, OtherColoursGoToTheLastRowOnlyWhenNew)
     EXPECT_EQ(openSelector<TkvlColorSelector>(), nullptr);
 }
 
+// A colour dialog that, like a real one, takes the activation from the drop-down: its window
+// is closed while the dialog runs.
+class ClosingColorDialog final : public ui::IColorDialog {
+public:
+    bool Execute(TColor &color) override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (dynamic_cast<TkvlPopupForm *>(w))
+                w->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        color = 0x2040C0;
+        return true;
+    }
+};
+
+TEST_F(Pickers, OtherColourSurvivesTheDialogClosingTheDropDown)
+{
+    ClosingColorDialog dialog;
+    ui::IColorDialog *old = ui::install(&dialog);
+    QPointer<TkvlColorSelector> s = openColors(clBlack);
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(77, 125));
+    ui::install(old);
+    EXPECT_EQ(chosen, QList<TColor>{0x2040C0});
+    EXPECT_EQ(kvlColorTable().Color(5, 0), TColor(0x2040C0));
+    // Freed afterwards all the same.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull());
+}
+
 TEST_F(Pickers, ColourDropDownDrawsLikeTheReference)
 {
     kvlColorTable().AddCustom(0x3060C0);
