@@ -113,6 +113,23 @@ TEST_F(Pickers, DropDownsOfAModalWindowTakeTheMouse)
     EXPECT_EQ(style, 2);
 }
 
+TEST_F(Pickers, EscClosesEitherDropDownWithNothingChosen)
+{
+    TkvlColorSelector *colors = openColors(clBlack);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(colors->Popup()));
+    QTest::keyClick(colors->Popup()->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(openSelector<TkvlColorSelector>(), nullptr);
+    EXPECT_TRUE(chosen.isEmpty());
+
+    int style = -1;
+    auto *lines = new TkvlLineSelector(owner);
+    lines->OnStyleChanged = [&](TkvlLineSelector *Sender) { style = Sender->Style(); };
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lines->Popup()));
+    QTest::keyClick(lines->Popup()->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(openSelector<TkvlLineSelector>(), nullptr);
+    EXPECT_EQ(style, -1);
+}
+
 TEST_F(Pickers, OtherColoursGoToTheLastRowOnlyWhenNew)
 {
     const QPoint button(77, 125);
