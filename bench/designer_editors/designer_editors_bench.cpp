@@ -3,6 +3,9 @@
 //   AutoWidth / AutoWidthFloor   the check-mark command "Larghezza automatica" (Execute);
 //   WidthCm / WidthFloor         a width typed in centimetres through the position editor.
 // At the end the goals are printed: each at most 2x its floor, growing linearly.
+// The check-mark floor stores one byte per memo; the command must also read each object's
+// type and restrictions, which lie in two other memory lines of the object, and it makes its
+// editor first: below some thousand memos that, not the store, sets its time.
 #include "bench/support/ratioreporter.h"
 #include "designer/core/propeditors.h"
 #include "report/bands/kvlband.h"

@@ -17,6 +17,7 @@
 #include "report/views/picturecache.h"
 
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -46,17 +47,19 @@ void separator(TkvlComponentEditor &E) { E.AddItem(QStringLiteral("-"), -1, fals
 bool modifiable(const TkvlComponent *C) { return !C->HasRestriction(rfDontModify); }
 
 // Every selected object of kind T that may be changed gets Apply; true when there was one.
-template <class T, class F> bool forSelected(TkvlCustomDesigner *Designer, F &&Apply)
+template <class T, class F> bool forSelected(TkvlCustomDesigner *Designer, F Apply)
 {
-    // Selections are mostly of one class: its kind is decided once.
+    // Selections are mostly of one class: its kind is decided once. The object's dynamic type
+    // is read without a call (two of them per object cost more than the change itself); two
+    // type records of one class only decide the kind once more.
     bool any = false;
-    const rtl::ClassInfo *last = nullptr;
+    const std::type_info *last = nullptr;
     bool lastIs = false;
     for (TkvlComponent *c : Designer->SelectedObjects) {
-        const rtl::ClassInfo *cls = c->ClassType();
-        if (cls != last) {
-            last = cls;
-            lastIs = cls->inheritsFrom(T::StaticClass());
+        const std::type_info *type = &typeid(*c);
+        if (type != last) {
+            last = type;
+            lastIs = c->ClassType()->inheritsFrom(T::StaticClass());
         }
         if (lastIs && modifiable(c)) {
             Apply(*static_cast<T *>(c));
@@ -64,6 +67,13 @@ template <class T, class F> bool forSelected(TkvlCustomDesigner *Designer, F &&A
         }
     }
     return any;
+}
+
+// A check mark on every selected memo. Apart from the command's other paths, so that the
+// loop keeps the flag, the value and the result in registers.
+[[gnu::noinline]] bool setFlag(TkvlCustomDesigner *Designer, bool TkvlCustomMemoView::*Flag, bool Value)
+{
+    return forSelected<TkvlCustomMemoView>(Designer, [Flag, Value](TkvlCustomMemoView &m) { m.*Flag = Value; });
 }
 
 TkvlStretchMode stretch(bool Checked, TkvlStretchMode Mode) { return Checked ? Mode : smDontStretch; }
@@ -151,8 +161,7 @@ bool TkvlCustomMemoEditor::Execute(int Tag, bool Checked)
                                      &TkvlCustomMemoView::AllowExpressions, &TkvlCustomMemoView::AllowHTMLTags};
     bool any;
     if (Tag >= 3 && Tag <= 8) {
-        const Flag flag = flags[Tag - 3];
-        any = forSelected<TkvlCustomMemoView>(Designer, [&](TkvlCustomMemoView &m) { m.*flag = Checked; });
+        any = setFlag(Designer, flags[Tag - 3], Checked);
     } else {
         any = forSelected<TkvlCustomMemoView>(Designer, [&](TkvlCustomMemoView &m) {
             switch (Tag) {

@@ -490,6 +490,17 @@ void TkvlPrinterProperty::GetValues()
 
 TkvlPropertyAttributes TkvlPaperProperty::GetAttributes() { return VL; }
 
+namespace {
+
+// A paper as the inspector shows it: by its name, or by its number where the printer gives it
+// none (the virtual printer's table has no names), so that no two entries read alike.
+QString paperText(const print::NumberedName &Paper)
+{
+    return Paper.name.isEmpty() ? QString::number(Paper.number) : Paper.name;
+}
+
+} // namespace
+
 QString TkvlPaperProperty::GetValue()
 {
     const TkvlCustomPrinter *printer = kvlPrinters().GetCurrentPrinter();
@@ -498,7 +509,7 @@ QString TkvlPaperProperty::GetValue()
     int i = printer->PaperIndex(int(GetOrdValue()));
     if (i < 0)
         i = printer->PaperIndex(kvlCustomPaper);
-    return i < 0 ? TkvlIntegerProperty::GetValue() : printer->Papers()[i].name;
+    return i < 0 ? TkvlIntegerProperty::GetValue() : paperText(printer->Papers()[i]);
 }
 
 void TkvlPaperProperty::GetValues()
@@ -506,7 +517,7 @@ void TkvlPaperProperty::GetValues()
     TkvlPropertyEditor::GetValues();
     if (const TkvlCustomPrinter *printer = kvlPrinters().GetCurrentPrinter())
         for (const auto &paper : printer->Papers())
-            GetStrProc(paper.name);
+            GetStrProc(paperText(paper));
 }
 
 void TkvlPaperProperty::SetValue(const QString &Value)
@@ -514,13 +525,13 @@ void TkvlPaperProperty::SetValue(const QString &Value)
     const TkvlCustomPrinter *printer = kvlPrinters().GetCurrentPrinter();
     if (!printer)
         invalidValue();
-    // A name the printer does not list must not silently become its first paper.
-    bool known = false;
+    // A text the printer does not list must not silently become its first paper.
     for (const auto &paper : printer->Papers())
-        known = known || paper.name.compare(Value, Qt::CaseInsensitive) == 0;
-    if (!known)
-        invalidValue();
-    SetOrdValue(printer->PaperNameToNumber(Value));
+        if (paperText(paper).compare(Value.trimmed(), Qt::CaseInsensitive) == 0) {
+            SetOrdValue(paper.number);
+            return;
+        }
+    invalidValue();
 }
 
 TkvlPropertyAttributes TkvlStyleProperty::GetAttributes() { return VL | M; }

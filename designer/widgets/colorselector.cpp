@@ -6,6 +6,7 @@
 #include "report/widgets/kvlpopupform.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -38,8 +39,10 @@ TkvlCustomSelector::TkvlCustomSelector(QWidget *Owner, int clWidth, int clHeight
         QObject::connect(Owner, &QObject::destroyed, FPopup, &QObject::deleteLater);
         FPopup->move(Owner->mapToGlobal(QPoint(0, Owner->height() + 2)));
     }
+    setFocusPolicy(Qt::StrongFocus);
     FPopup->show();
     FPopup->activateWindow();
+    setFocus();
 }
 
 void TkvlCustomSelector::Paint(TCanvas &Canvas)
@@ -85,6 +88,14 @@ void TkvlCustomSelector::mouseReleaseEvent(QMouseEvent *Event)
 {
     if (Event->button() == Qt::LeftButton)
         Release(Event->position().toPoint().x(), Event->position().toPoint().y());
+}
+
+void TkvlCustomSelector::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape)
+        ClosePopup();
+    else
+        QWidget::keyPressEvent(Event);
 }
 
 // ---- TkvlColorSelector

@@ -39,6 +39,8 @@ protected:
     void mousePressEvent(QMouseEvent *Event) override;
     void mouseMoveEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
+    // Esc closes the drop-down with nothing chosen.
+    void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     void hover(QPoint P, bool Down);

@@ -55,6 +55,14 @@ bool boldName(const QString &Name, int Depth)
     return false;
 }
 
+// The whole text selected with the cursor at its start, so that a value wider than its cell
+// shows its beginning; typing still replaces it all.
+void selectWhole(QLineEdit *Edit)
+{
+    const int n = int(Edit->text().size());
+    Edit->setSelection(n, -n);
+}
+
 } // namespace
 
 // The grid's surface: every row is drawn by the inspector.
@@ -489,7 +497,7 @@ void TkvlObjectInspector::AdjustControls()
     Edit1->setModified(false);
     Edit1->setGeometry(FSplitterPos + 2, top + 1, std::max(w, 1), FRowHeight - 2);
     Edit1->show();
-    Edit1->selectAll();
+    selectWhole(Edit1);
     Box->ensureVisible(0, top + 1 + FRowHeight / 2, 0, FRowHeight / 2 + 1);
     FUpdatingPB = false;
     PB->update();
@@ -618,6 +626,8 @@ void TkvlObjectInspector::ComboBtnClick()
     FPopupLB = new QListWidget(FPopupForm);
     FPopupLB->setObjectName(QStringLiteral("PopupLB"));
     FPopupLB->setFrameShape(QFrame::Box);
+    FPopupLB->setFrameShadow(QFrame::Plain);
+    FPopupLB->installEventFilter(this);
     FPopupLB->setUniformItemSizes(true);
     layout->addWidget(FPopupLB);
     const bool ownerDraw = editor->GetAttributes() & paBit(paOwnerDraw);
@@ -651,7 +661,7 @@ void TkvlObjectInspector::ComboBtnClick()
     } else {
         left = below.x() + column - width - 2;
     }
-    const int height = rows * FRowHeight + 2;
+    const int height = rows * FRowHeight + 2 * FPopupLB->frameWidth();
     if (left < 0)
         left = 0;
     int top = below.y();
@@ -675,7 +685,7 @@ void TkvlObjectInspector::LBClick(int Row)
     Edit1->setText(FPopupLB->item(Row)->text());
     FPopupForm->hide();
     Edit1->setFocus();
-    Edit1->selectAll();
+    selectWhole(Edit1);
     if (FItemIndex >= 0 && FItemIndex < Count()) {
         Edit1->setModified(false);
         StoreValue(FItemIndex, Edit1->text());
@@ -683,6 +693,22 @@ void TkvlObjectInspector::LBClick(int Row)
 }
 
 // ---- keys -------------------------------------------------------------------------------
+
+bool TkvlObjectInspector::PopupKey(QKeyEvent *Event)
+{
+    switch (Event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        LBClick(FPopupLB->currentRow());
+        return true;
+    case Qt::Key_Escape:
+        FPopupForm->hide();
+        Edit1->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool TkvlObjectInspector::Edit1Key(QKeyEvent *Event)
 {
@@ -716,7 +742,7 @@ bool TkvlObjectInspector::Edit1Key(QKeyEvent *Event)
             Edit1->setModified(false);
             StoreValue(FItemIndex, Edit1->text());
         }
-        Edit1->selectAll();
+        selectWhole(Edit1);
         return true;
     default:
         return false;
@@ -732,6 +758,8 @@ void TkvlObjectInspector::keyPressEvent(QKeyEvent *Event)
 
 bool TkvlObjectInspector::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == FPopupLB && FPopupLB && Event->type() == QEvent::KeyPress)
+        return PopupKey(static_cast<QKeyEvent *>(Event));
     if (Watched == Edit1) {
         switch (Event->type()) {
         case QEvent::KeyPress: {
@@ -933,6 +961,10 @@ void TkvlObjectInspector::gridDoubleClick()
 
 void TkvlObjectInspector::gridWheel(QWheelEvent *Event)
 {
+    // The wheel turns the grid under the pointer while the list keeps the focus; the list
+    // would stay behind, beside another row.
+    if (PopupList())
+        FPopupForm->hide();
     const int notches = Event->angleDelta().y() / 120;
     QScrollBar *bar = Box->verticalScrollBar();
     bar->setValue(bar->value() - notches * FRowHeight);

@@ -118,6 +118,8 @@ private:
     void TabChange(int Index);
     void CommitOnLeave();
     bool Edit1Key(QKeyEvent *Event);
+    // Enter chooses the entry under the cursor, Esc closes the list unchanged.
+    bool PopupKey(QKeyEvent *Event);
     void setObjectsEntry(TkvlComponent *Object);
     QString entryText(TPersistent *Object) const;
     void paintGrid(QPainter &Painter);

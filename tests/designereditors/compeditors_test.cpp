@@ -154,6 +154,15 @@ TEST_F(CompEditors, CheckMarkCommandsSkipRestrictedObjects)
     EXPECT_FALSE(r.memo2->AutoWidth);
     EXPECT_TRUE(memo3->AutoWidth);
 
+    // Kinds mixed back and forth: a picture between memos is skipped, a memo of another class
+    // is written, a restricted one of the same class as the next is not.
+    auto *sys = add<TkvlSysMemoView>(r.band);
+    select({r.memo1, r.picture, sys, r.memo2, r.picture, memo3});
+    EXPECT_TRUE(editorOf(r.memo1)->Execute(4, false));
+    for (TkvlCustomMemoView *m : std::initializer_list<TkvlCustomMemoView *>{r.memo1, sys, memo3})
+        EXPECT_FALSE(m->WordWrap) << m->Name().toStdString();
+    EXPECT_TRUE(r.memo2->WordWrap);
+
     // View commands reach every selected view, the picture too.
     select({r.memo1, r.picture});
     EXPECT_TRUE(editorOf(r.memo1)->Execute(52, true));
@@ -164,8 +173,8 @@ TEST_F(CompEditors, CheckMarkCommandsSkipRestrictedObjects)
     // All selected objects restricted: nothing to report.
     r.memo1->SetRestrictions(kvlBit(rfDontModify));
     select({r.memo1, r.memo2});
-    EXPECT_FALSE(editorOf(r.memo1)->Execute(4, false));
-    EXPECT_TRUE(r.memo1->WordWrap);
+    EXPECT_FALSE(editorOf(r.memo1)->Execute(5, true));
+    EXPECT_FALSE(r.memo1->SuppressRepeated);
 }
 
 TEST_F(CompEditors, BandCommandsChangeTheFirstBandUnlessRestricted)

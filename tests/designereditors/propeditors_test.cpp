@@ -18,6 +18,7 @@
 #include "report/document/kvlreport.h"
 #include "report/memo/kvlmemo.h"
 #include "report/pages/kvlreportpage.h"
+#include "report/printers/kvlprinters.h"
 #include "report/views/kvlhighlight.h"
 #include "report/views/kvlpicture.h"
 #include "report/views/kvlshape.h"
@@ -95,6 +96,30 @@ TEST_F(PropEditors, TypedNumbersAreStoredInPixelsOrMillimetres)
     core->SetUnits(duChars);
     editor({r.memo1}, "Top")->SetValue(QStringLiteral("2"));
     EXPECT_NEAR(r.memo1->Top(), 34, 1e-9);
+}
+
+TEST_F(PropEditors, EveryPaperOfThePrinterCanBeReadBackAndChosen)
+{
+    // Whatever the printer (a named queue or the virtual one with a table of bare numbers):
+    // each entry of the list reads differently, and choosing it stores that paper.
+    const TkvlCustomPrinter *printer = kvlPrinters().GetCurrentPrinter();
+    ASSERT_NE(printer, nullptr);
+    auto paper = editor({r.page}, "PaperSize");
+    paper->GetValues();
+    const QStringList shown = paper->Values();
+    ASSERT_EQ(shown.size(), printer->Papers().size());
+    for (int i = 0; i < shown.size(); ++i) {
+        const int number = printer->Papers()[i].number;
+        EXPECT_FALSE(shown[i].isEmpty()) << number;
+        EXPECT_EQ(shown.indexOf(shown[i]), i) << shown[i].toStdString();
+        paper->SetValue(shown[i]);
+        EXPECT_EQ(r.page->PaperSize(), number) << shown[i].toStdString();
+        EXPECT_EQ(paper->GetValue(), shown[i]);
+    }
+    const int before = r.page->PaperSize();
+    EXPECT_THROW(paper->SetValue(QString()), Exception);
+    EXPECT_THROW(paper->SetValue(QStringLiteral("Nessuna carta")), Exception);
+    EXPECT_EQ(r.page->PaperSize(), before);
 }
 
 TEST_F(PropEditors, RecordSourcesAndFields)

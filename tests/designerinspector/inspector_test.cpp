@@ -7,6 +7,7 @@
 #include "report/bands/kvlband.h"
 #include "report/document/kvlreport.h"
 #include "report/memo/kvlmemo.h"
+#include "report/progress/kvlwindows.h"
 #include "report/views/kvlpicture.h"
 #include "tests/designerinspector/inspectorgrid.h"
 
@@ -285,6 +286,86 @@ TEST_F(Inspector, ARefreshDuringAStoreWaitsForTheEditor)
     EXPECT_EQ(insp->Edit1->text(), QStringLiteral("ftGradient"));
     EXPECT_TRUE(designer.log.contains(QStringLiteral("refresh")));
     r.report->Designer = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The drop-down of the current row, opened with its button long after any list closed.
+QListWidget *openDropDown(TkvlObjectInspector &Insp, ui::FakeClock &Clock)
+{
+    Clock.ticks = std::max(Clock.ticks, kvlPopupFormCloseTime()) + 1000;
+    QTest::mouseClick(Insp.ComboBtn, Qt::LeftButton);
+    QListWidget *list = Insp.PopupList();
+    if (list) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    }
+    return list;
+}
+
+TEST_F(Inspector, DropDownAnswersEnterEscAndTheWheel)
+{
+    select({r.memo1});
+    clickRow(QStringLiteral("HAlign"));
+    const TkvlHAlign before = r.memo1->HAlign;
+    QListWidget *list = openDropDown(*insp, services.clock);
+    ASSERT_TRUE(list);
+    // Esc closes the list and changes nothing.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(insp->PopupList(), nullptr);
+    EXPECT_EQ(r.memo1->HAlign, before);
+    EXPECT_EQ(modified, 0);
+    EXPECT_TRUE(insp->Edit1->hasFocus() || !QApplication::focusWidget());
+
+    // Enter chooses the entry under the cursor, as a click does.
+    list = openDropDown(*insp, services.clock);
+    ASSERT_TRUE(list);
+    QTest::keyClick(list, Qt::Key_Down);
+    const QString chosen = list->currentItem()->text();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(insp->PopupList(), nullptr);
+    EXPECT_EQ(insp->Edit1->text(), chosen);
+    EXPECT_NE(r.memo1->HAlign, before);
+    EXPECT_EQ(modified, 1);
+
+    // Scrolling the grid takes the list away from its row: it closes.
+    ASSERT_TRUE(openDropDown(*insp, services.clock));
+    QWheelEvent wheel(QPointF(10, 10), insp->PB->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(insp->PB, &wheel);
+    EXPECT_EQ(insp->PopupList(), nullptr);
+}
+
+TEST_F(Inspector, DropDownOfEightOrFewerValuesShowsThemAllWithoutAScrollBar)
+{
+    select({r.memo1});
+    QTest::mouseClick(insp->PB, Qt::LeftButton, {}, at(rowOf(QStringLiteral("Frame")), 5));
+    // HAlign: four plain texts; the frame style: eight drawn samples.
+    for (const QString &row : {QStringLiteral("HAlign"), QStringLiteral("Style")}) {
+        clickRow(row);
+        QListWidget *list = openDropDown(*insp, services.clock);
+        ASSERT_TRUE(list) << row.toStdString();
+        EXPECT_LE(list->count(), 8);
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << row.toStdString();
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        EXPECT_LE(last.bottom(), list->viewport()->height() - 1) << row.toStdString();
+        QTest::keyClick(list, Qt::Key_Escape);
+    }
+}
+
+TEST_F(Inspector, AValueWiderThanItsCellShowsItsStart)
+{
+    insp->resize(160, 600);
+    select({r.memo1});
+    clickRow(QStringLiteral("DataSet"));
+    ASSERT_GT(insp->Edit1->fontMetrics().horizontalAdvance(insp->Edit1->text()), insp->Edit1->width());
+    EXPECT_EQ(insp->Edit1->cursorPosition(), 0);
+    EXPECT_EQ(insp->Edit1->selectedText(), insp->Edit1->text());
+    // Typing still replaces the whole value.
+    QTest::keyClicks(insp->Edit1, QStringLiteral("Z"));
+    EXPECT_EQ(insp->Edit1->text(), QStringLiteral("Z"));
 }
 
 } // namespace

@@ -90,6 +90,46 @@ TEST_F(Pickers, ColourDropDownOpensUnderItsOwnerAndTakesACell)
     EXPECT_TRUE(s.isNull());
 }
 
+TEST_F(Pickers, DropDownsOfAModalWindowTakeTheMouse)
+{
+    // The designer and the frame and fill dialogs are modal: a drop-down outside them would
+    // see no click at all.
+    window.setWindowModality(Qt::ApplicationModal);
+    window.hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TkvlColorSelector *s = openColors(clBlack);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s->Popup()));
+    QWindow *popup = s->Popup()->windowHandle();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, s->mapTo(s->Popup(), QPoint(3 * 18 + 14, 1 * 18 + 14)));
+    EXPECT_EQ(chosen, QList<TColor>{kvlColorTable().Color(1, 3)});
+
+    auto *lines = new TkvlLineSelector(owner);
+    int style = -1;
+    lines->OnStyleChanged = [&](TkvlLineSelector *Sender) { style = Sender->Style(); };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lines->Popup()));
+    const QPoint row2(50, 2 * 16 + 6);
+    QTest::mouseClick(lines->Popup()->windowHandle(), Qt::LeftButton, {}, lines->mapTo(lines->Popup(), row2));
+    EXPECT_EQ(style, 2);
+}
+
+TEST_F(Pickers, EscClosesEitherDropDownWithNothingChosen)
+{
+    TkvlColorSelector *colors = openColors(clBlack);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(colors->Popup()));
+    QTest::keyClick(colors->Popup()->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(openSelector<TkvlColorSelector>(), nullptr);
+    EXPECT_TRUE(chosen.isEmpty());
+
+    int style = -1;
+    auto *lines = new TkvlLineSelector(owner);
+    lines->OnStyleChanged = [&](TkvlLineSelector *Sender) { style = Sender->Style(); };
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lines->Popup()));
+    QTest::keyClick(lines->Popup()->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(openSelector<TkvlLineSelector>(), nullptr);
+    EXPECT_EQ(style, -1);
+}
+
 TEST_F(Pickers, OtherColoursGoToTheLastRowOnlyWhenNew)
 {
     const QPoint button(77, 125);
@@ -113,6 +153,36 @@ TEST_F(Pickers, OtherColoursGoToTheLastRowOnlyWhenNew)
     EXPECT_EQ(chosen.size(), 4);
     EXPECT_EQ(services.colors.calls, 5);
     EXPECT_EQ(openSelector<TkvlColorSelector>(), nullptr);
+}
+
+// A colour dialog that, like a real one, takes the activation from the drop-down: its window
+// is closed while the dialog runs.
+class ClosingColorDialog final : public ui::IColorDialog {
+public:
+    bool Execute(TColor &color) override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (dynamic_cast<TkvlPopupForm *>(w))
+                w->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        color = 0x2040C0;
+        return true;
+    }
+};
+
+TEST_F(Pickers, OtherColourSurvivesTheDialogClosingTheDropDown)
+{
+    ClosingColorDialog dialog;
+    ui::IColorDialog *old = ui::install(&dialog);
+    QPointer<TkvlColorSelector> s = openColors(clBlack);
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(77, 125));
+    ui::install(old);
+    EXPECT_EQ(chosen, QList<TColor>{0x2040C0});
+    EXPECT_EQ(kvlColorTable().Color(5, 0), TColor(0x2040C0));
+    // Freed afterwards all the same.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull());
 }
 
 TEST_F(Pickers, ColourDropDownDrawsLikeTheReference)
