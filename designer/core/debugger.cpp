@@ -10,6 +10,7 @@
 #include "report/document/kvlreport.h"
 #include "report/options/kvloptions.h"
 #include "report/seams/kvlengine.h"
+#include "report/seams/kvlfactories.h"
 #include "report/seams/kvlpreviewpages.h"
 #include "report/utils/textutils.h"
 #include "report/vars/kvlvariables.h"
@@ -255,7 +256,8 @@ void TkvlDebugger::Preview()
     }
     TkvlPreviewOptions *po = r->PreviewOptions();
     TkvlEngineOptions *eo = r->EngineOptions();
-    const bool modal = po->Modal, mdiChild = po->MDIChild, destroyForms = eo->DestroyForms;
+    const bool modal = po->Modal, mdiChild = po->MDIChild, destroyForms = eo->DestroyForms,
+               oldStyleProgress = r->OldStyleProgress;
     TkvlCustomPreview *preview = r->Preview();
     TkvlVariables variables;
     variables.Assign(&r->Variables());
@@ -277,6 +279,10 @@ void TkvlDebugger::Preview()
         po->Modal = true;
         po->MDIChild = false;
         eo->DestroyForms = false;
+        // Where a preview window can open, it opens before the report is prepared, so it is
+        // there while the script waits at a line, whichever way the host shows its reports.
+        if (kvlPreviewFormFactory)
+            r->OldStyleProgress = false;
         FWatchesRunning = true;
         r->ShowReport(true);
     } catch (...) {
@@ -294,6 +300,7 @@ void TkvlDebugger::Preview()
     po->Modal = modal;
     po->MDIChild = mdiChild;
     eo->DestroyForms = destroyForms;
+    r->OldStyleProgress = oldStyleProgress;
     r->Variables().Assign(&variables);
     if (pageIndex == -1) {
         FCore.ReloadPages(-2);

@@ -1,5 +1,6 @@
 #include "designer/core/designerstate.h"
 
+#include "designer/core/docklayout.h"
 #include "designer/core/optionseditor.h"
 #include "designer/core/settings.h"
 #include "platform/rtl/apppath.h"
@@ -168,23 +169,37 @@ void kvlWriteInspectorSplits(TCustomIniFile &Ini, int SplitPos, int Split1Pos)
     Ini.WriteInteger(kvlInspectorStateSection(), QStringLiteral("Split1Pos"), Split1Pos);
 }
 
+namespace {
+
+// A dock site's stored layout holding these tool windows, top to bottom, as the settings keep it.
+QString dockData(std::initializer_list<TkvlDockEntry> Windows)
+{
+    TkvlDockSiteModel site;
+    site.Docked = Windows;
+    return QStringLiteral("Data2005=") + QString::fromLatin1(site.LayoutText().toHex().toUpper());
+}
+
+} // namespace
+
 QString kvlDefaultDesignerLayoutText()
 {
-    // The tool windows' "Dock5" keys put them into their sites, in the order they are restored.
+    // The tool windows' "Dock5" keys put them into their sites; the sites' layouts then order
+    // them: the report tree above the inspector.
     // The bars keep the width of their own buttons: a fixed width would cut them short.
     return QStringLiteral(
-        "[Form5.TkvlObjectInspector];Width=159;SplitPos=75;Split1Pos=65;Dock5=LeftDockSite2;"
-        "[Form5.TkvlDesignerForm];EditAfterInsert=1;Maximized=1;"
-        "[Form5.TkvlDataTreeForm];Width=143;Dock5=RightDockSite;"
-        "[Form5.TkvlReportTreeForm];Width=159;Dock5=LeftDockSite2;"
-        "[Form5.TkvlWatchForm];Height=100;Dock5=CodeDockSite;"
-        "[ToolBar5.StandardTB];Float=0;Visible=1;Left=0;Top=0;Dock5=DockTop;"
-        "[ToolBar5.TextTB];Float=0;Visible=1;Left=0;Top=27;Dock5=DockTop;"
-        "[ToolBar5.FrameTB];Float=0;Visible=1;Left=651;Top=27;Dock5=DockTop;"
-        "[ToolBar5.AlignTB];Visible=1;"
-        "[ToolBar5.ExtraToolsTB];Visible=0;"
-        "[Dock5.LeftDockSite2];Width=160;"
-        "[Dock5.RightDockSite];Width=160");
+               "[Form5.TkvlObjectInspector];Width=159;SplitPos=75;Split1Pos=65;Dock5=LeftDockSite2;"
+               "[Form5.TkvlDesignerForm];EditAfterInsert=1;Maximized=1;"
+               "[Form5.TkvlDataTreeForm];Width=143;Dock5=RightDockSite;"
+               "[Form5.TkvlReportTreeForm];Width=159;Dock5=LeftDockSite2;"
+               "[Form5.TkvlWatchForm];Height=100;Dock5=CodeDockSite;"
+               "[ToolBar5.StandardTB];Float=0;Visible=1;Left=0;Top=0;Dock5=DockTop;"
+               "[ToolBar5.TextTB];Float=0;Visible=1;Left=0;Top=27;Dock5=DockTop;"
+               "[ToolBar5.FrameTB];Float=0;Visible=1;Left=651;Top=27;Dock5=DockTop;"
+               "[ToolBar5.AlignTB];Visible=1;"
+               "[ToolBar5.ExtraToolsTB];Visible=0;"
+               "[Dock5.LeftDockSite2];Width=160;") +
+           dockData({{QStringLiteral("kvlReportTreeForm"), 200}, {QStringLiteral("kvlObjectInspector"), 400}}) +
+           QStringLiteral(";[Dock5.RightDockSite];Width=160;") + dockData({{QStringLiteral("kvlDataTreeForm"), 600}});
 }
 
 void kvlLoadDefaultDesignerLayout(TCustomIniFile &Ini)
@@ -192,6 +207,22 @@ void kvlLoadDefaultDesignerLayout(TCustomIniFile &Ini)
     QStringList lines;
     kvlSetCommaText(kvlDefaultDesignerLayoutText(), lines, QLatin1Char(';'));
     Ini.SetStrings(lines);
+}
+
+void kvlRestoreWithFallBack(const TCustomIniFile &Storage, bool RestoreDefault,
+                            const std::function<void(TCustomIniFile &)> &Restore)
+{
+    TMemIniFile mem{QString()};
+    if (RestoreDefault || !kvlHasDesignerState(Storage))
+        kvlLoadDefaultDesignerLayout(mem);
+    else
+        mem.SetStrings(Storage.GetStrings());
+    try {
+        Restore(mem);
+    } catch (...) {
+        kvlLoadDefaultDesignerLayout(mem);
+        Restore(mem);
+    }
 }
 
 int kvlPageWidthPercent(int BoxWidth, double PaperWidth)
@@ -240,6 +271,34 @@ TkvlDesignerUnits kvlNextUnits(TkvlDesignerUnits Units)
     case duInches: return duPixels;
     default: return duCM;
     }
+}
+
+TkvlPositionTexts kvlStatusPositionTexts(const TkvlRect &Rect, TkvlDesignerUnits Units, bool Gesture,
+                                         TkvlDesignMode1 Mode1, bool PageSelected)
+{
+    using M = TkvlDesignMode1;
+    if (!Gesture)
+        return kvlPositionTexts(Rect, Units, pmIdle, PageSelected);
+    switch (Mode1) {
+    case M::dmMove:
+    case M::dmSize:
+    case M::dmSizeBand:
+    case M::dmInsertObject:
+    case M::dmInsertLine: return kvlPositionTexts(Rect, Units, pmDrawing, false);
+    case M::dmScale: return kvlPositionTexts(Rect, Units, pmScaling, false);
+    default: break;
+    }
+    TkvlPositionTexts t = kvlPositionTexts(Rect, Units, pmDrawing, false);
+    t.Coord1.clear();
+    t.Coord2.clear();
+    return t;
+}
+
+TkvlRulerOrigin kvlRulerOrigin(int ClientStart, int Pos)
+{
+    if (Pos < 0)
+        return {ClientStart, -Pos};
+    return {ClientStart + Pos, 0};
 }
 
 QString kvlTemplateFolder(const QString &TemplatePath, const QString &AppFolder)

@@ -3,6 +3,7 @@
 // widgets: the view options with their defaults, the inspector's splitters, the built-in
 // default layout, the zoom arithmetic of the scale box and the wheel, the units panel's cycle
 // and the template list.
+#include "designer/core/controlstate.h"
 #include "designer/core/workspace.h"
 #include "designer/core/workspaceunits.h"
 #include "platform/rtl/color.h"
@@ -10,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class TCustomIniFile;
@@ -62,6 +64,12 @@ QString kvlDefaultDesignerLayoutText();
 // Replaces everything Ini holds by the default layout.
 void kvlLoadDefaultDesignerLayout(TCustomIniFile &Ini);
 
+// Runs Restore over a copy in memory of Storage (which is only read), or over the default
+// layout when RestoreDefault is set or Storage holds no saved state. A Restore that raises runs
+// once more over the default layout; a second failure is passed on.
+void kvlRestoreWithFallBack(const TCustomIniFile &Storage, bool RestoreDefault,
+                            const std::function<void(TCustomIniFile &)> &Restore);
+
 // ---- zoom ----
 constexpr double kvlMinScale = 0.3, kvlMaxScale = 20;
 // Percent that fits a page of PaperWidth mm into a scroll box BoxWidth pixels wide.
@@ -79,6 +87,25 @@ std::optional<double> kvlScalePercent(const QString &Text);
 bool kvlUnitsChangeable(TkvlGridType Grid);
 // cm, then inches, then pixels, then cm again.
 TkvlDesignerUnits kvlNextUnits(TkvlDesignerUnits Units);
+
+// ---- status bar and rulers ----
+// The coordinate panel's texts for a position report of the workspace (left, top, width and
+// height in pixels; a scaling drag reports factors as the last two). Gesture: the mouse is
+// down on the page or an object is being inserted; Mode1 is then the gesture under way, and
+// one that reports no position (a rubber band) shows nothing. PageSelected: the page itself
+// is the first selected. The ruler marks are given in any case.
+TkvlPositionTexts kvlStatusPositionTexts(const TkvlRect &Rect, TkvlDesignerUnits Units, bool Gesture,
+                                         TkvlDesignMode1 Mode1, bool PageSelected);
+
+// Where a ruler's visible scale begins (Offset) and how far its scale is shifted (Start), so
+// that its zero stays at the workspace's edge while the visible part never begins before the
+// scroll box's client area. ClientStart: where that area begins along the ruler; Pos: the
+// workspace's position in it (negative once scrolled past).
+struct TkvlRulerOrigin {
+    int Offset = 0, Start = 0;
+    bool operator==(const TkvlRulerOrigin &) const = default;
+};
+TkvlRulerOrigin kvlRulerOrigin(int ClientStart, int Pos);
 
 // ---- templates ----
 // The folder templates are looked for in: the program folder for an empty or "." path, a

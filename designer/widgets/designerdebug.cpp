@@ -3,6 +3,7 @@
 #include "designer/core/codeutils.h"
 #include "designer/core/controlstate.h"
 #include "designer/core/debugger.h"
+#include "designer/widgets/coordpanel.h"
 #include "designer/widgets/datatree.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/dragmanager.h"
@@ -221,7 +222,7 @@ struct TkvlDesignerDebug::Impl : TkvlDebugView, TkvlDragTarget {
         if (core().TabIndex() == 0) {
             const QPoint p = Code->GetPos();
             Form.StatusPanel(0)->setText(QString::asprintf("%d; %d", p.y(), p.x()));
-            Form.StatusPanel(1)->clear();
+            static_cast<TkvlCoordPanel *>(Form.StatusPanel(1))->SetTexts({});
             Form.StatusPanel(2)->clear();
         }
         Form.StatusBar()->update();

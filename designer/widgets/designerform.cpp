@@ -5,9 +5,11 @@
 
 #include "designer/core/bandcommands.h"
 #include "designer/core/clipboard.h"
+#include "designer/core/designerstate.h"
 #include "designer/core/designerfiles.h"
 #include "designer/core/undobuffer.h"
 #include "platform/rtl/stream.h"
+#include "designer/widgets/coordpanel.h"
 #include "designer/widgets/designerdialogs.h"
 #include "designer/widgets/designereditcmds.h"
 #include "designer/widgets/designermenus.h"
@@ -88,6 +90,21 @@ public:
 
 private:
     TkvlDesignerForm &FForm;
+};
+
+// Calls back when the watched widget is moved or resized.
+class GeometryWatch : public QObject {
+public:
+    GeometryWatch(QObject *Parent, std::function<void()> Changed) : QObject(Parent), FChanged(std::move(Changed)) {}
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Resize || Event->type() == QEvent::Move)
+            FChanged();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> FChanged;
 };
 
 } // namespace
@@ -184,6 +201,8 @@ void TkvlDesignerForm::build()
     FWorkspace->setObjectName(QStringLiteral("Workspace"));
     for (QScrollBar *bar : {FScrollBox->horizontalScrollBar(), FScrollBox->verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { placeRulers(); });
+    FWorkspace->Core().OnTopLeftChanged = [this] { placeRulers(); };
+    FScrollBox->viewport()->installEventFilter(new GeometryWatch(this, [this] { placeRulers(); }));
 
     FCodePanel = panel(back, "CodePanel");
     auto *codeLayout = new QVBoxLayout(FCodePanel);
@@ -226,7 +245,7 @@ void TkvlDesignerForm::build()
     FStatusBar->setSizeGripEnabled(true);
     const int widths[3] = {75, 230, 50};
     for (int i = 0; i < 3; ++i) {
-        FStatus[i] = new QLabel(FStatusBar);
+        FStatus[i] = i == 1 ? new TkvlCoordPanel(FStatusBar) : new QLabel(FStatusBar);
         FStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         FStatus[i]->setFixedWidth(widths[i]);
         FStatusBar->addWidget(FStatus[i]);
@@ -481,19 +500,19 @@ void TkvlDesignerForm::FocusPage()
         FScrollBox->setFocus();
 }
 
+// The rulers' zero stays at the workspace's edge, their scale visible from where the page
+// shows in the scroll box.
 void TkvlDesignerForm::placeRulers()
 {
-    const QPoint origin = FWorkspace->Origin();
-    const QPoint scroll = ScrollPosition();
-    const TkvlMargins &m = FWorkspace->Core().Margins();
-    const double scale = FWorkspace->Core().Scale();
-    const QSize sheet = FWorkspace->Core().PanelSize();
-    FTopRuler->SetOffset(origin.x() - scroll.x());
-    FTopRuler->SetStart(-int(m.Left * scale));
-    FTopRuler->SetSize(sheet.width());
-    FLeftRuler->SetOffset(origin.y() - scroll.y());
-    FLeftRuler->SetStart(-int(m.Top * scale));
-    FLeftRuler->SetSize(sheet.height());
+    QWidget *client = FScrollBox->viewport();
+    const QPoint at = FWorkspace->mapTo(client, QPoint(0, 0));
+    const QPoint clientStart = client->mapTo(FScrollBoxPanel, QPoint(0, 0));
+    const TkvlRulerOrigin top = kvlRulerOrigin(clientStart.x() - FTopRuler->x(), at.x());
+    const TkvlRulerOrigin left = kvlRulerOrigin(clientStart.y() - FLeftRuler->y(), at.y());
+    FTopRuler->SetOffset(top.Offset);
+    FTopRuler->SetStart(top.Start);
+    FLeftRuler->SetOffset(left.Offset);
+    FLeftRuler->SetStart(left.Start);
 }
 
 void TkvlDesignerForm::ShowUnits(TkvlDesignerUnits Units)

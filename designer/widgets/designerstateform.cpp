@@ -5,6 +5,7 @@
 #include "designer/core/designerfiles.h"
 #include "designer/core/designerstate.h"
 #include "designer/core/optionseditor.h"
+#include "designer/widgets/coordpanel.h"
 #include "designer/widgets/datatree.h"
 #include "designer/widgets/designerfiles.h"
 #include "designer/widgets/designerform.h"
@@ -273,18 +274,8 @@ void kvlRestoreDesignerState(TkvlDesignerForm &Form, bool RestoreDefault, bool R
     std::unique_ptr<TCustomIniFile> ini = r ? r->GetIniFile() : nullptr;
     if (!ini)
         return;
-    // The storage is only read here: the default layout goes into a copy in memory.
-    auto mem = std::make_unique<TMemIniFile>(QString());
-    if (RestoreDefault || !kvlHasDesignerState(*ini))
-        kvlLoadDefaultDesignerLayout(*mem);
-    else
-        mem->SetStrings(ini->GetStrings());
-    try {
-        restoreProper(Form, *mem, RestoreMainForm);
-    } catch (...) {
-        kvlLoadDefaultDesignerLayout(*mem);
-        restoreProper(Form, *mem, RestoreMainForm);
-    }
+    kvlRestoreWithFallBack(*ini, RestoreDefault,
+                           [&Form, RestoreMainForm](TCustomIniFile &Ini) { restoreProper(Form, Ini, RestoreMainForm); });
 }
 
 // ---- texts -----------------------------------------------------------------------------------------
@@ -541,6 +532,19 @@ private:
     TkvlDesignerForm *FForm;
 };
 
+// A position report of the workspace: the coordinate panel and the rulers' marks.
+void showPosition(TkvlDesignerForm &Form, const TkvlRect &Rect)
+{
+    TkvlWorkspace &ws = Form.WorkspaceControl()->Core();
+    const std::vector<TkvlComponent *> &selected = ws.SelectedObjects();
+    const bool pageSelected = !selected.empty() && rtl_cast<TkvlPage>(selected.front());
+    const TkvlPositionTexts t = kvlStatusPositionTexts(Rect, core(Form).Units(), ws.FMouseDown || ws.FMode == dmInsert,
+                                                       ws.FMode1, pageSelected);
+    static_cast<TkvlCoordPanel *>(Form.StatusPanel(1))->SetTexts(t);
+    Form.TopRuler()->SetPosition(t.RulerLeft);
+    Form.LeftRuler()->SetPosition(t.RulerTop);
+}
+
 void editOptions(TkvlDesignerForm &Form)
 {
     TkvlDesignerCore &c = core(Form);
@@ -634,6 +638,10 @@ void kvlInstallViewCommands(TkvlDesignerForm &Form)
     auto *wheel = new TkvlWheelFilter(f);
     Form.ScrollBox()->viewport()->installEventFilter(wheel);
     Form.StatusPanel(0)->installEventFilter(new TkvlUnitsPanelFilter(f));
+    QObject::connect(Form.WorkspaceControl(), &TkvlDesignerWorkspace::PositionChanged, f,
+                     [f](double Left, double Top, double Width, double Height) {
+                         showPosition(*f, TkvlRect{Left, Top, Width, Height});
+                     });
 
     // Files: saving goes through the file operations (with the save dialog for a new name).
     QObject::connect(m->ExitCmd, &QAction::triggered, f, [f] { f->close(); });

@@ -127,6 +127,7 @@ TkvlObjectInspector::TkvlObjectInspector(TkvlCustomDesigner *Designer, QWidget *
 {
     if (!Designer)
         throw Exception(QStringLiteral("The Owner of the object inspector should be TkvlCustomDesigner"));
+    setObjectName(QStringLiteral("kvlObjectInspector"));
     setWindowTitle(kvlResources().Get(QStringLiteral("2000")));
     resize(198, 474);
     FRowHeight = QFontMetrics(font()).height() + 3;

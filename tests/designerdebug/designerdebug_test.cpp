@@ -74,6 +74,8 @@ protected:
         memo->SetText(QStringLiteral("prima"));
         report.ScriptLanguage = QStringLiteral("DozovoZozedi");
         report.ScriptText().Assign(TStringList(kScript));
+        // As the calendar's reports: prepared before their preview shows.
+        report.OldStyleProgress = true;
     }
     QString memoText() const
     {
@@ -158,6 +160,7 @@ TEST_F(DebugWindow, ABreakpointStopsTheRunWithThePreviewOpenAndStopEndsIt)
     EXPECT_EQ(memoWhileStopped, QStringLiteral("cambiato"));
     EXPECT_EQ(watchLines, (QStringList{"i: 0", "Memo1.Text: disabled", "i + 41: 41"}));
     EXPECT_EQ(memoText(), QStringLiteral("prima"));
+    EXPECT_TRUE(report.OldStyleProgress) << "the host's way comes back after the run";
 }
 
 TEST_F(DebugWindow, ChangingTheLanguageAnsweredNoKeepsScriptAndLanguage)

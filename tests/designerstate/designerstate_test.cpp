@@ -1,8 +1,11 @@
 // The designer's settings keys, their defaults and repairs, the first start's layout, the zoom
 // arithmetic, the units cycle and the template folder, without a window.
 #include "designer/core/designerstate.h"
+#include "designer/core/docklayout.h"
 #include "designer/core/settings.h"
 #include "platform/rtl/apppath.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/inifile.h"
 
 #include <QDir>
@@ -130,6 +133,103 @@ TEST(DesignerStateKeys, TheFirstStartLayoutPlacesTheToolWindowsAndBars)
     EXPECT_EQ(str("ToolBar5.ExtraToolsTB", "Visible"), QStringLiteral("0"));
     EXPECT_EQ(kvlReadInspectorSplitPos(*ini, 159), 75);
     EXPECT_TRUE(kvlReadDesignerState(*ini).EditAfterInsert);
+}
+
+// The first start stacks the report tree above the inspector in their shared site.
+TEST(DesignerStateKeys, TheFirstStartLayoutStacksTheReportTreeAboveTheInspector)
+{
+    auto ini = memIni();
+    kvlLoadDefaultDesignerLayout(*ini);
+    const auto stacked = [&](const char *Site) {
+        QByteArray data;
+        EXPECT_GT(ini->ReadBinaryStream(QLatin1String(Site), QStringLiteral("Data2005"), data), 0) << Site;
+        TkvlDockSiteModel model;
+        EXPECT_TRUE(model.ApplyLayoutText(data, [](const QString &) { return true; }, 1000)) << Site;
+        QStringList names;
+        for (const TkvlDockEntry &e : model.Docked)
+            names << e.Name;
+        return names;
+    };
+    EXPECT_EQ(stacked("Dock5.LeftDockSite2"), (QStringList{QStringLiteral("kvlReportTreeForm"), QStringLiteral("kvlObjectInspector")}));
+    EXPECT_EQ(stacked("Dock5.RightDockSite"), QStringList{QStringLiteral("kvlDataTreeForm")});
+}
+
+// A restore that raises runs once more over the first start's layout; the storage itself is
+// only read, and a second failure reaches the caller.
+TEST(DesignerStateKeys, AFailingRestoreFallsBackToTheDefaultLayout)
+{
+    auto stored = memIni({QStringLiteral("[Form5.TkvlDesignerForm]"), QStringLiteral("Scale=2"),
+                          QStringLiteral("[Dock5.LeftDockSite2]"), QStringLiteral("Data2005=ZZ")});
+    const QStringList before = stored->GetStrings();
+    struct Case {
+        int Failures;      // how many restores raise
+        bool Default;      // RestoreDefault
+        int Runs;          // restores run
+        double LastScale;  // "Scale" the last run read (0: missing)
+        bool Raises;
+    } cases[] = {{0, false, 1, 2, false}, {1, false, 2, 0, false}, {0, true, 1, 0, false}, {2, false, 2, 0, true}};
+    for (const Case &c : cases) {
+        int runs = 0;
+        double scale = -1;
+        bool raised = false;
+        try {
+            kvlRestoreWithFallBack(*stored, c.Default, [&](TCustomIniFile &Ini) {
+                ++runs;
+                scale = Ini.ReadFloat(kvlDesignerStateSection(), QStringLiteral("Scale"), 0);
+                EXPECT_NE(&Ini, stored.get());
+                if (runs <= c.Failures)
+                    throw Exception(QStringLiteral("broken"));
+            });
+        } catch (const Exception &) {
+            raised = true;
+        }
+        EXPECT_EQ(runs, c.Runs) << c.Failures << c.Default;
+        EXPECT_EQ(scale, c.LastScale) << c.Failures << c.Default;
+        EXPECT_EQ(raised, c.Raises) << c.Failures << c.Default;
+        EXPECT_EQ(stored->GetStrings(), before);
+    }
+}
+
+TEST(DesignerStatusBar, PositionTextsFollowTheGesture)
+{
+    rtl::ScopedFormatSettings italian(TFormatSettings::italian());
+    using M = TkvlDesignMode1;
+    const TkvlRect object{75.5906, 37.7953, 113.3859, 18.89765};
+    struct Case {
+        bool Gesture;
+        M Mode1;
+        bool PageSelected;
+        TkvlRect Rect;
+        const char *C1, *C2, *C3;
+    } cases[] = {
+        {false, M::dmNone, false, object, "2,00; 1,00", "3,00; 0,50", ""},
+        {false, M::dmSize, true, object, "2,00; 1,00", "", ""},
+        {true, M::dmMove, false, object, "2,00; 1,00", "3,00; 0,50", ""},
+        {true, M::dmSizeBand, true, object, "2,00; 1,00", "3,00; 0,50", ""},
+        {true, M::dmInsertLine, false, {37.7953, 0, 0, 0}, "1,00; 0,00", "0,00; 0,00", ""},
+        {true, M::dmScale, false, {37.7953, 0, 1.5, 0.5}, "1,00; 0,00", "", "%150,00; %50,00"},
+        {true, M::dmSelectionRect, false, object, "", "", ""},
+        {true, M::dmNone, false, object, "", "", ""},
+    };
+    for (const Case &c : cases) {
+        const TkvlPositionTexts t = kvlStatusPositionTexts(c.Rect, duCM, c.Gesture, c.Mode1, c.PageSelected);
+        EXPECT_EQ(t.Coord1, QLatin1String(c.C1)) << int(c.Mode1);
+        EXPECT_EQ(t.Coord2, QLatin1String(c.C2)) << int(c.Mode1);
+        EXPECT_EQ(t.Coord3, QLatin1String(c.C3)) << int(c.Mode1);
+        // The rulers are marked whatever the panel shows.
+        EXPECT_NEAR(t.RulerLeft, c.Rect.Left / 37.7953, 1e-9);
+    }
+}
+
+// The workspace at L inside a scroll box whose client area begins at 22 along the ruler.
+TEST(DesignerStatusBar, RulerOriginsFollowTheWorkspace)
+{
+    struct Case {
+        int L;
+        TkvlRulerOrigin Origin;
+    } cases[] = {{15, {37, 0}}, {0, {22, 0}}, {-30, {22, 30}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(kvlRulerOrigin(22, c.L), c.Origin) << c.L;
 }
 
 TEST(DesignerZoom, WheelStepsAndFittingPercents)

@@ -6,12 +6,14 @@
 #include "designer/core/designerstate.h"
 #include "designer/core/optionseditor.h"
 #include "designer/core/settings.h"
+#include "designer/widgets/coordpanel.h"
 #include "designer/widgets/datatree.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designerstateform.h"
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/designerworkspace.h"
+#include "designer/widgets/dockform.h"
 #include "designer/widgets/docksite.h"
 #include "designer/widgets/inspector.h"
 #include "designer/widgets/reporttree.h"
@@ -19,10 +21,12 @@
 #include "designer/widgets/scrollbox.h"
 #include "engine/widgets/kvlcombobox.h"
 #include "platform/rtl/apppath.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/inifile.h"
 #include "platform/ui/fakes.h"
 #include "report/core/kvlresourcetext.h"
 #include "report/dmp/kvldmppage.h"
+#include "report/memo/kvlmemo.h"
 #include "report/options/kvlregistry.h"
 #include "report/pages/kvlreportpage.h"
 #include "report/resources/kvlresources.h"
@@ -73,6 +77,26 @@ QWidget *toolWindow(TkvlDesignerForm *F, const char *ClassName)
         if (qstrcmp(w->metaObject()->className(), ClassName) == 0)
             return w;
     return nullptr;
+}
+
+// The first column in [From, To) of the panel's picture with anything drawn on its background.
+int firstInk(TkvlCoordPanel *Panel, int From, int To)
+{
+    const QImage shot = Panel->grab().toImage();
+    const QRgb background = Panel->palette().window().color().rgb() & 0xFFFFFF;
+    for (int x = From; x < To && x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if ((shot.pixel(x, y) & 0xFFFFFF) != background)
+                return x;
+    return -1;
+}
+
+// A mouse move over W with the left button held.
+void dragTo(QWidget *W, QPoint At)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(At), QPointF(W->mapToGlobal(At)), Qt::NoButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(W, &e);
 }
 
 // The options dialog's restore-defaults button, pressed, then the dialog cancelled.
@@ -127,9 +151,17 @@ TEST_F(DesignerView, FirstStartLayoutIsKeptFromOneOpeningToTheNextAndComesBackWh
 {
     TkvlReport report(nullptr);
     report.IniFile = iniPath();
-    const auto isFirstStart = [](TkvlDesignerForm *f) {
+    // The tool windows of the shared left site, top to bottom.
+    const auto leftStack = [](TkvlDesignerForm *f) {
+        TkvlDockSite *site = f->DockSite(QStringLiteral("LeftDockSite2"));
+        QStringList names;
+        for (int i = 0; i < site->DockClientCount(); ++i)
+            names << QString::fromLatin1(site->DockClients(i)->metaObject()->className());
+        return names;
+    };
+    const auto isFirstStart = [&](TkvlDesignerForm *f) {
         EXPECT_EQ(f->DockSite(QStringLiteral("RightDockSite"))->DockClientCount(), 1);
-        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite2"))->DockClientCount(), 2);
+        EXPECT_EQ(leftStack(f), (QStringList{QStringLiteral("TkvlReportTreeForm"), QStringLiteral("TkvlObjectInspector")}));
         EXPECT_TRUE(toolWindow(f, "TkvlDataTreeForm")->isVisibleTo(f));
         EXPECT_TRUE(f->Toolbars()->TextTB->isVisibleTo(f));
         EXPECT_FALSE(f->Toolbars()->ExtraTB->isVisibleTo(f));
@@ -149,6 +181,9 @@ TEST_F(DesignerView, FirstStartLayoutIsKeptFromOneOpeningToTheNextAndComesBackWh
         f->Menus()->ShowRulersCmd->trigger();
         wheel(f->ScrollBox()->viewport(), -120, Qt::ControlModifier);
         f->Core()->WorkspaceColor = 0;
+        // ... and moves the inspector above the report tree.
+        TkvlDockSite *left = f->DockSite(QStringLiteral("LeftDockSite2"));
+        left->Dock(static_cast<TkvlDockForm *>(toolWindow(f, "TkvlObjectInspector")), 0);
         EXPECT_FALSE(f->Toolbars()->TextTB->isVisibleTo(f));
         EXPECT_FALSE(toolWindow(f, "TkvlDataTreeForm")->isVisibleTo(f));
         EXPECT_FALSE(f->TopRuler()->isVisibleTo(f));
@@ -165,6 +200,7 @@ TEST_F(DesignerView, FirstStartLayoutIsKeptFromOneOpeningToTheNextAndComesBackWh
         EXPECT_FALSE(f->Menus()->ShowRulersCmd->isChecked());
         EXPECT_DOUBLE_EQ(f->Core()->Scale(), 0.95);
         EXPECT_EQ(f->Core()->WorkspaceColor, TColor(0)) << "a black workspace is a state like another";
+        EXPECT_EQ(leftStack(f), (QStringList{QStringLiteral("TkvlObjectInspector"), QStringLiteral("TkvlReportTreeForm")}));
     });
 
     ASSERT_TRUE(QFile::remove(iniPath()));
@@ -268,6 +304,102 @@ TEST_F(DesignerView, ZoomFromTheWheelAndTheScaleBox)
         box->setEditText(QStringLiteral("150 %"));
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
         EXPECT_DOUBLE_EQ(f->Core()->Scale(), 1.5);
+    });
+}
+
+// A memo 3 cm x 0.5 cm at 2 cm, 1 cm on the page: the status bar shows where it is and how
+// big, each pair in its place, and the rulers mark its left and top edges.
+TEST_F(DesignerView, TheCoordinatePanelAndTheRulersFollowTheSelection)
+{
+    rtl::ScopedFormatSettings italian(TFormatSettings::italian());
+    TkvlReport report(nullptr);
+    report.IniFile = iniPath();
+    auto *page = new TkvlReportPage(&report);
+    page->SetDefaults();
+    page->SetName(QStringLiteral("Page1"));
+    auto *memo = new TkvlMemoView(page);
+    memo->SetName(QStringLiteral("Memo1"));
+    memo->SetBounds(75.5906, 37.7953, 113.3859, 18.89765);
+    fakes.messages.answers = {ui::mbNo};  // the moved memo is not saved
+    design(report, [&](TkvlDesignerForm *f) {
+        // The tabs: the code, the data page, then Page1.
+        QTest::mouseClick(f->Tabs(), Qt::LeftButton, {}, f->Tabs()->tabRect(2).center());
+        auto *panel = static_cast<TkvlCoordPanel *>(f->StatusPanel(1));
+        QWidget *ws = f->WorkspaceControl();
+        const QPoint onMemo(132, 47);
+
+        QTest::mouseClick(ws, Qt::LeftButton, {}, onMemo);
+        EXPECT_EQ(panel->Texts().Coord1, QStringLiteral("2,00; 1,00"));
+        EXPECT_EQ(panel->Texts().Coord2, QStringLiteral("3,00; 0,50"));
+        EXPECT_TRUE(panel->Texts().Coord3.isEmpty());
+        // Each text stands right of its picture's place (the glyphs' bearing aside).
+        EXPECT_NEAR(firstInk(panel, 0, 110), 20, 2);
+        EXPECT_NEAR(firstInk(panel, 110, panel->width()), 130, 2);
+        // The marks stand on the memo's edges.
+        for (TkvlRuler *r : {f->TopRuler(), f->LeftRuler()}) {
+            const std::optional<int> mark = kvlRulerMarker(r->ScaleParams(), r->Position());
+            ASSERT_TRUE(mark.has_value());
+            const QPoint ruler = r->mapToGlobal(QPoint(*mark, *mark));
+            const QPoint edge = ws->mapToGlobal(QPoint(76, 38));
+            EXPECT_NEAR(r->Vertical() ? ruler.y() : ruler.x(), r->Vertical() ? edge.y() : edge.x(), 1);
+        }
+
+        // Dragging the memo shows where it goes; a rubber band shows nothing.
+        QTest::mousePress(ws, Qt::LeftButton, {}, onMemo);
+        dragTo(ws, onMemo + QPoint(40, 0));
+        EXPECT_NE(panel->Texts().Coord1, QStringLiteral("2,00; 1,00"));
+        EXPECT_EQ(panel->Texts().Coord2, QStringLiteral("3,00; 0,50"));
+        QTest::mouseRelease(ws, Qt::LeftButton, {}, onMemo + QPoint(40, 0));
+        const QPoint blank(300, 300);
+        QTest::mousePress(ws, Qt::LeftButton, {}, blank);
+        dragTo(ws, blank + QPoint(30, 30));
+        EXPECT_TRUE(panel->Texts().Coord1.isEmpty());
+        EXPECT_TRUE(panel->Texts().Coord2.isEmpty());
+        QTest::mouseRelease(ws, Qt::LeftButton, {}, blank + QPoint(30, 30));
+
+        // The page itself: only its position, and no size picture.
+        QTest::mouseClick(ws, Qt::LeftButton, {}, blank);
+        ASSERT_TRUE(rtl_cast<TkvlPage>(f->WorkspaceControl()->Core().SelectedObjects().front()));
+        EXPECT_FALSE(panel->Texts().Coord1.isEmpty());
+        EXPECT_TRUE(panel->Texts().Coord2.isEmpty());
+        EXPECT_EQ(firstInk(panel, 110, panel->width()), -1);
+        // The factors of a scaling drag stand alone where the size would.
+        panel->SetTexts({QString(), QString(), QStringLiteral("%150,00; %50,00")});
+        EXPECT_EQ(firstInk(panel, 0, 110), -1);
+        EXPECT_NEAR(firstInk(panel, 110, panel->width()), 110, 2);
+    });
+}
+
+// The rulers' zero stays on the workspace's edge as the page scrolls, and their scale never
+// begins before the scroll box's client area.
+TEST_F(DesignerView, TheRulersFollowTheScrolledPage)
+{
+    TkvlReport report(nullptr);
+    report.IniFile = iniPath();
+    auto *page = new TkvlReportPage(&report);
+    page->SetDefaults();
+    page->SetName(QStringLiteral("Page1"));
+    design(report, [&](TkvlDesignerForm *f) {
+        QTest::mouseClick(f->Tabs(), Qt::LeftButton, {}, f->Tabs()->tabRect(2).center());
+        TkvlCustomComboBox *box = f->Toolbars()->ScaleCB;
+        box->setEditText(QStringLiteral("300%"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        ASSERT_DOUBLE_EQ(f->Core()->Scale(), 3);
+        QWidget *client = f->ScrollBox()->viewport();
+        QWidget *ws = f->WorkspaceControl();
+        for (int scrolled : {0, 300}) {
+            f->ScrollBox()->horizontalScrollBar()->setValue(scrolled);
+            f->ScrollBox()->verticalScrollBar()->setValue(scrolled);
+            for (TkvlRuler *r : {f->TopRuler(), f->LeftRuler()}) {
+                const auto along = [r](QPoint P) { return r->Vertical() ? P.y() : P.x(); };
+                const TkvlRulerScale s = r->ScaleParams();
+                const int zero = kvlRulerZero(s);
+                EXPECT_EQ(along(r->mapToGlobal(QPoint(zero, zero))), along(ws->mapToGlobal(QPoint(0, 0))))
+                    << "scrolled " << scrolled;
+                const int visible = std::max(along(client->mapToGlobal(QPoint(0, 0))), along(ws->mapToGlobal(QPoint(0, 0))));
+                EXPECT_EQ(along(r->mapToGlobal(QPoint(s.Offset, s.Offset))), visible) << "scrolled " << scrolled;
+            }
+        }
     });
 }
 
