@@ -1,6 +1,6 @@
 // The workspace's paint and band layout beside their peers, in one run:
 //   painting a 1920 x 1080 view at zoom 1 of pages with 100, 1,000 and 10,000 memos in 20 bands,
-//   beside the same objects' own Draw onto an image of the same size (goal: at most 1.5x);
+//   beside the same objects' own Draw onto a cleared image of the same size (goal: at most 1.5x);
 //   AdjustBands on 20 bands holding 200, 2,000 and 20,000 views, beside a plain pass reading
 //   every view's bounds and testing them against each band's rectangle (goal: at most 3x).
 // Both should grow linearly. The ratios are printed at the end.
@@ -82,6 +82,7 @@ void BM_ObjectsOwnDraw(benchmark::State &state)
     Page p(int(state.range(0)));
     QImage img(kWidth, kHeight, QImage::Format_RGB32);
     auto draw = [&] {
+        img.fill(Qt::white);  // a view repaints its background before its objects, as ours does
         gfx::PainterCanvas canvas(&img, 96, 96);
         for (TkvlComponent *c : p.lists.Objects)
             if (auto *rc = rtl_cast<TkvlReportComponent>(c))
