@@ -88,10 +88,18 @@ TEST(ScriptStop, EndlessRunsEndAtACancelDeliveredThroughTheEventLoop)
             return cancelled;
         });
         QElapsedTimer sinceCancel;
-        QTimer::singleShot(100, [&] {
+        // The cancel comes once the hook has been called more than once: on a loaded
+        // machine the first call can come after the first tick.
+        QTimer cancelTimer;
+        cancelTimer.setInterval(100);
+        QObject::connect(&cancelTimer, &QTimer::timeout, [&] {
+            if (checks < 2)
+                return;
             cancelled = true;
             sinceCancel.start();
+            cancelTimer.stop();
         });
+        cancelTimer.start();
         Watchdog watchdog(c.what);
         s->Execute();
         ASSERT_TRUE(sinceCancel.isValid());
