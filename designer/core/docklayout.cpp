@@ -122,6 +122,36 @@ bool TkvlDockSiteModel::ApplyLayoutText(const QByteArray &text, const std::funct
     return true;
 }
 
+std::vector<TkvlBarPlace> kvlFitBarRow(const std::vector<TkvlBarPlace> &wanted, int rowWidth)
+{
+    std::vector<TkvlBarPlace> row(wanted.size());
+    // Left to right: none overlaps the one before it.
+    int right = 0;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        row[i].Width = std::max(0, wanted[i].Width);
+        row[i].Left = std::max({0, wanted[i].Left, right});
+        right = row[i].Left + row[i].Width;
+    }
+    // Right to left: back inside the row, never left of where packing all from the start
+    // would put them.
+    int packed = 0;
+    std::vector<int> earliest(row.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+        earliest[i] = packed;
+        packed += row[i].Width;
+    }
+    int limit = std::max(0, rowWidth);
+    for (size_t i = row.size(); i-- > 0;) {
+        TkvlBarPlace &p = row[i];
+        if (p.Left + p.Width > limit) {
+            p.Left = std::min(limit, std::max(earliest[i], limit - p.Width));
+            p.Width = std::max(0, std::min(p.Width, limit - p.Left));
+        }
+        limit = std::min(limit, p.Left);
+    }
+    return row;
+}
+
 namespace kvldocksplitter {
 
 Cursor CursorAt(TkvlDockSide side, int along, int length)

@@ -60,6 +60,18 @@ public:
     bool ApplyLayoutText(const QByteArray &text, const std::function<bool(const QString &)> &known, int maxSize);
 };
 
+// One toolbar of a control bar's row: where it stands and how wide its buttons want it.
+struct TkvlBarPlace
+{
+    int Left = 0;
+    int Width = 0;
+};
+// Places a row's toolbars, given left to right (their left edges and the widths they
+// need): each gets its whole width and stands at its left edge or right after the one
+// before it, whichever is further right; a row wider than rowWidth moves its toolbars back
+// towards the start and, only when they cannot all fit, narrows them from the right end.
+std::vector<TkvlBarPlace> kvlFitBarRow(const std::vector<TkvlBarPlace> &wanted, int rowWidth);
+
 // The splitter bar beside a site: 6 pixels thick, a grip centred along it.
 namespace kvldocksplitter {
 constexpr int Thickness = 6;

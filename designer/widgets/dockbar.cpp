@@ -1,14 +1,17 @@
 #include "designer/widgets/dockbar.h"
 
+#include "designer/core/docklayout.h"
 #include "designer/core/dragmanager.h"
 #include "designer/widgets/dragmanager.h"
 #include "platform/ui/windowbounds.h"
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -144,10 +147,44 @@ void TkvlControlBar::Insert(QToolBar *toolbar, QPoint pos)
     QWidget *old = toolbar->parentWidget();
     toolbar->setParent(this);
     toolbar->move(std::max(0, pos.x()), std::max(0, pos.y()));
+    FHomeLeft.insert(toolbar, toolbar->x());
     toolbar->show();
     if (old && old != this && dynamic_cast<FloatWindow *>(old))
         old->deleteLater();
+    ArrangeRows();
     UpdateHeight();
+}
+
+void TkvlControlBar::ArrangeRows()
+{
+    if (FArranging)
+        return;
+    FArranging = true;
+    // Rows of the shown horizontal toolbars, each left to right by its place.
+    QMap<int, QList<QToolBar *>> rows;
+    for (QObject *o : children())
+        if (auto *tb = qobject_cast<QToolBar *>(o); tb && !tb->isHidden() && tb->orientation() == Qt::Horizontal)
+            rows[tb->y() / FRowSize].append(tb);
+    // A bar not laid out yet has no width to hold its rows to.
+    const int rowWidth = isVisible() ? width() : QWIDGETSIZE_MAX;
+    for (QList<QToolBar *> &row : rows) {
+        const auto home = [this](const QToolBar *tb) { return FHomeLeft.value(tb, tb->x()); };
+        std::stable_sort(row.begin(), row.end(), [&](const QToolBar *a, const QToolBar *b) { return home(a) < home(b); });
+        std::vector<TkvlBarPlace> wanted;
+        wanted.reserve(size_t(row.size()));
+        for (const QToolBar *tb : row)
+            wanted.push_back({home(tb), tb->sizeHint().width()});
+        const std::vector<TkvlBarPlace> placed = kvlFitBarRow(wanted, rowWidth);
+        for (qsizetype i = 0; i < row.size(); ++i)
+            row[i]->setGeometry(placed[size_t(i)].Left, row[i]->y(), placed[size_t(i)].Width, row[i]->height());
+    }
+    FArranging = false;
+}
+
+void TkvlControlBar::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    ArrangeRows();
 }
 
 void TkvlControlBar::UpdateHeight()
@@ -166,6 +203,8 @@ bool TkvlControlBar::event(QEvent *e)
         if (QObject *c = static_cast<QChildEvent *>(e)->child(); c->isWidgetType())
             c->installEventFilter(this);
     } else if (e->type() == QEvent::ChildRemoved) {
+        FHomeLeft.remove(static_cast<QChildEvent *>(e)->child());
+        ArrangeRows();
         UpdateHeight();
     }
     return QWidget::event(e);
@@ -176,9 +215,17 @@ bool TkvlControlBar::eventFilter(QObject *watched, QEvent *e)
     if (watched->parent() == this) {
         switch (e->type()) {
         case QEvent::Move:
+            // Put somewhere by someone else: that is its place now.
+            if (!FArranging)
+                FHomeLeft.insert(watched, static_cast<QWidget *>(watched)->x());
+            ArrangeRows();
+            UpdateHeight();
+            break;
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
+        case QEvent::LayoutRequest: // its buttons changed: it may need another width
+            ArrangeRows();
             UpdateHeight();
             break;
         default:

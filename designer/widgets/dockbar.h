@@ -1,6 +1,7 @@
 #pragma once
 // Control bars: named strips at the top and bottom of the designer that hold its toolbars
 // at free positions in rows; and toolbars floating in small tool windows of their owner.
+#include <QHash>
 #include <QWidget>
 #include <memory>
 
@@ -22,13 +23,21 @@ public:
     void Insert(QToolBar *toolbar, QPoint pos);
     // The bar is as high as its toolbars reach, in whole rows.
     void UpdateHeight();
+    // Gives each toolbar the width its buttons need where its row has room, moving the
+    // ones after it along; a row too narrow for them all narrows them from its end.
+    void ArrangeRows();
 
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     int FRowSize = 27;
+    // Where each toolbar was put (by the user, the settings or Insert): arranging moves a
+    // toolbar only for the moment, a wider bar gives it its place back.
+    QHash<const QObject *, int> FHomeLeft;
+    bool FArranging = false;
     std::unique_ptr<TkvlDragTarget> FTarget;
 };
 

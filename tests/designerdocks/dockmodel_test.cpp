@@ -83,6 +83,37 @@ TEST(DockSiteModel, SplitterGripAndCursor)
 const QSet<QString> kKnown{"Inspector", "DataTree", "ReportTree"};
 bool known(const QString &name) { return kKnown.contains(name); }
 
+TEST(ControlBarRow, ToolbarsTakeTheirWidthWhereTheRowHasRoom)
+{
+    using Row = std::vector<TkvlBarPlace>;
+    struct Case
+    {
+        const char *name;
+        Row wanted;
+        int rowWidth;
+        Row placed;
+    } cases[] = {
+        {"room for both", {{0, 600}, {651, 300}}, 1600, {{0, 600}, {651, 300}}},
+        {"a wider first pushes the second", {{0, 700}, {651, 300}}, 1600, {{0, 700}, {700, 300}}},
+        {"the push carries on along the row", {{0, 100}, {90, 100}, {195, 50}}, 1600, {{0, 100}, {100, 100}, {200, 50}}},
+        {"past the end it moves back", {{0, 300}, {651, 300}}, 800, {{0, 300}, {500, 300}}},
+        {"a first that needs the room cuts the second", {{0, 700}, {651, 300}}, 900, {{0, 700}, {700, 200}}},
+        {"too narrow: the last is cut", {{0, 600}, {651, 300}}, 750, {{0, 600}, {600, 150}}},
+        {"narrower than the first", {{0, 600}, {651, 300}}, 500, {{0, 500}, {500, 0}}},
+        {"left of the start", {{-20, 100}}, 1600, {{0, 100}}},
+        {"empty row", {}, 100, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Row got = kvlFitBarRow(c.wanted, c.rowWidth);
+        ASSERT_EQ(got.size(), c.placed.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].Left, c.placed[i].Left) << i;
+            EXPECT_EQ(got[i].Width, c.placed[i].Width) << i;
+        }
+    }
+}
+
 TEST(DockSiteModel, LayoutTextRoundTrip)
 {
     TkvlDockSiteModel m;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -163,6 +164,46 @@ TEST_F(Docks, ToolbarDraggedBetweenBarsAndOut)
     EXPECT_EQ(ui::OuterBounds(kvlToolbarFloatWindow(host.toolbar)).topLeft(), out - QPoint(2, 5));
     EXPECT_EQ(host.bottom->height(), 0);
     EXPECT_EQ(kvlToolbarOwner(host.toolbar), &host);
+}
+
+// A toolbar whose buttons grow takes the room beside it, moving its neighbour along; in a
+// narrowed window the row is cut, widened again the toolbars get back their places.
+TEST_F(Docks, ToolbarsInABarTakeTheWidthTheirButtonsNeed)
+{
+    auto *second = new QToolBar(host.top);
+    second->setObjectName(QStringLiteral("TextTB"));
+    second->addAction(QStringLiteral("C"));
+    host.top->Insert(second, QPoint(200, 0));
+    QApplication::processEvents();
+    const auto more = [](QToolBar *tb) { return tb->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")); };
+    const auto whole = [&](QToolBar *tb) {
+        EXPECT_EQ(tb->width(), tb->sizeHint().width()) << tb->objectName().toStdString();
+        EXPECT_FALSE(more(tb)->isVisible()) << tb->objectName().toStdString();
+    };
+    whole(host.toolbar);
+    whole(second);
+    EXPECT_EQ(second->x(), 200);
+
+    for (const char *text : {"Lungo uno", "Lungo due", "Lungo tre", "Lungo quattro"})
+        host.toolbar->addAction(QString::fromLatin1(text));
+    QApplication::processEvents();
+    whole(host.toolbar);
+    whole(second);
+    EXPECT_GT(host.toolbar->width(), 200);
+    EXPECT_EQ(second->x(), host.toolbar->width());
+
+    host.resize(host.toolbar->width() + 20, host.height());
+    QApplication::processEvents();
+    EXPECT_LE(second->geometry().right(), host.top->width());
+    host.resize(host.toolbar->sizeHint().width() + second->sizeHint().width() + 100, host.height());
+    QApplication::processEvents();
+    whole(host.toolbar);
+    whole(second);
+
+    // Hidden, the first gives the second back the place it was put at.
+    host.toolbar->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(second->x(), 200);
 }
 
 TEST(TBPanel, AlignsByItsParent)

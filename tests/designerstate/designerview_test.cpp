@@ -12,6 +12,7 @@
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designerstateform.h"
 #include "designer/widgets/designertoolbars.h"
+#include "designer/widgets/dockbar.h"
 #include "designer/widgets/designerworkspace.h"
 #include "designer/widgets/dockform.h"
 #include "designer/widgets/docksite.h"
@@ -46,6 +47,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
@@ -205,6 +207,51 @@ TEST_F(DesignerView, FirstStartLayoutIsKeptFromOneOpeningToTheNextAndComesBackWh
 
     ASSERT_TRUE(QFile::remove(iniPath()));
     design(report, isFirstStart);
+}
+
+// A tool bar in a control bar shows every button: its overflow button stays hidden.
+static void expectWholeBars(TkvlDesignerForm *F)
+{
+    const auto bars = F->ControlBar(QStringLiteral("DockTop"))->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(bars.isEmpty());
+    for (QToolBar *bar : bars) {
+        if (!bar->isVisibleTo(F))
+            continue;
+        SCOPED_TRACE(bar->objectName().toStdString());
+        auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_FALSE(more->isVisible());
+        for (QAction *a : bar->actions()) {
+            QWidget *w = bar->widgetForAction(a);
+            if (a->isVisible() && w)
+                EXPECT_TRUE(w->isVisible()) << a->text().toStdString();
+        }
+    }
+}
+
+TEST_F(DesignerView, FirstStartShowsAReadableInspectorAndWholeToolBars)
+{
+    TkvlReport report(nullptr);
+    report.IniFile = iniPath();
+    design(report, [&](TkvlDesignerForm *f) {
+        // The default layout's widths: the left site 160, the inspector's name column 75.
+        auto *inspector = static_cast<TkvlObjectInspector *>(toolWindow(f, "TkvlObjectInspector"));
+        EXPECT_EQ(f->DockSite(QStringLiteral("LeftDockSite2"))->width(), 160);
+        EXPECT_GE(inspector->width(), 150);
+        EXPECT_EQ(inspector->SplitterPos(), 75);
+        EXPECT_EQ(f->DockSite(QStringLiteral("RightDockSite"))->width(), 160);
+        // On a wide window the bars' rows have room for all their buttons.
+        f->showNormal();
+        f->resize(1600, 900);
+        QApplication::processEvents();
+        expectWholeBars(f);
+        // Narrowed and widened again, the bars take back the room they need.
+        f->resize(500, 900);
+        QApplication::processEvents();
+        f->resize(1600, 900);
+        QApplication::processEvents();
+        expectWholeBars(f);
+    });
 }
 
 TEST_F(DesignerView, TheOptionsDialogsRestoreDefaultsBringsTheFirstStartLayoutBack)
