@@ -3,6 +3,7 @@
 #include "designer/widgets/dockform.h"
 #include "designer/widgets/dragmanager.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,13 +47,10 @@ void TDockSplitter::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    const QPoint p = e->position().toPoint();
-    if (kvldocksplitter::CursorAt(FDockSite->Side(), along(p), length()) == kvldocksplitter::Cursor::Hand) {
-        // The grip collapses or expands; it starts no drag.
-        FDockSite->ToggleCollapse();
-        return;
-    }
     FDown = true;
+    FMoved = false;
+    FOnGrip = kvldocksplitter::CursorAt(FDockSite->Side(), along(e->position().toPoint()), length()) ==
+              kvldocksplitter::Cursor::Hand;
     FLast = e->globalPosition().toPoint();
 }
 
@@ -60,6 +58,11 @@ void TDockSplitter::mouseMoveEvent(QMouseEvent *e)
 {
     if (FDown) {
         const QPoint now = e->globalPosition().toPoint();
+        // On the grip the mouse has to leave the press point before it drags: a click there
+        // collapses or expands the site.
+        if (FOnGrip && !FMoved && (now - FLast).manhattanLength() < QApplication::startDragDistance())
+            return;
+        FMoved = true;
         const QPoint d = now - FLast;
         FLast = now;
         FDockSite->DragSplitter(d.x(), d.y());
@@ -75,8 +78,11 @@ void TDockSplitter::mouseMoveEvent(QMouseEvent *e)
 
 void TDockSplitter::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton)
-        FDown = false;
+    if (e->button() != Qt::LeftButton || !FDown)
+        return;
+    FDown = false;
+    if (FOnGrip && !FMoved)
+        FDockSite->ToggleCollapse();
 }
 
 // ---- TkvlDockSite

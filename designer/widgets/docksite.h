@@ -1,7 +1,7 @@
 #pragma once
 // The designer's dock sites: side panels that tool windows of the designer dock into,
 // stacked along the site, with a splitter bar beside the site that collapses it with a
-// click on its grip and resizes it when dragged elsewhere.
+// click on its grip and resizes it when dragged.
 #include "designer/core/docklayout.h"
 #include "designer/core/dragmanager.h"
 
@@ -30,7 +30,9 @@ private:
     int length() const;
     TkvlDockSite *FDockSite;
     bool FDown = false;
-    QPoint FLast; // screen position of the last drag step
+    bool FOnGrip = false; // pressed on the grip
+    bool FMoved = false;  // the press has become a drag
+    QPoint FLast;         // screen position of the press, then of the last drag step
 };
 
 class TkvlDockSite : public QWidget, public TkvlDragTarget

@@ -126,16 +126,19 @@ TEST_F(Docks, GripCollapsesAndTheBarResizes)
         QApplication::processEvents();
         EXPECT_EQ(site->width(), 150);
 
-        // Dragged away from the grip: 30 pixels towards the centre widens the site.
-        const QPoint p(3, 10);
-        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, p);
+        // Dragged, away from the grip or from it: 30 pixels towards the centre widen the site.
         const int towards = site == host.left ? 30 : -30;
-        QTest::mouseMove(bar, p + QPoint(towards / 2, 0));
-        QTest::mouseMove(bar, p + QPoint(towards, 0));
-        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, p + QPoint(towards, 0));
-        QApplication::processEvents();
-        EXPECT_EQ(site->width(), 180);
-        EXPECT_FALSE(site->Collapsed());
+        int expected = 150;
+        for (const QPoint p : {QPoint(3, 10), QPoint(3, bar->height() / 2)}) {
+            QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, p);
+            QTest::mouseMove(bar, p + QPoint(towards / 2, 0));
+            QTest::mouseMove(bar, p + QPoint(towards, 0));
+            QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, p + QPoint(towards, 0));
+            QApplication::processEvents();
+            expected += 30;
+            EXPECT_EQ(site->width(), expected);
+            EXPECT_FALSE(site->Collapsed());
+        }
     }
 }
 
