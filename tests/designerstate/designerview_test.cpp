@@ -241,15 +241,19 @@ TEST_F(DesignerView, FirstStartShowsAReadableInspectorAndWholeToolBars)
         EXPECT_EQ(inspector->SplitterPos(), 75);
         EXPECT_EQ(f->DockSite(QStringLiteral("RightDockSite"))->width(), 160);
         // On a wide window the bars' rows have room for all their buttons.
+        // (A window manager takes its time over a new size.)
+        const auto resized = [f](int Width) {
+            f->resize(Width, 900);
+            QTest::qWaitFor([f, Width] { return f->width() == Width; }, 2000);
+            QApplication::processEvents();
+        };
         f->showNormal();
-        f->resize(1600, 900);
-        QApplication::processEvents();
+        resized(1600);
         expectWholeBars(f);
+        shot(QStringLiteral("designer-whole-toolbars"));
         // Narrowed and widened again, the bars take back the room they need.
-        f->resize(500, 900);
-        QApplication::processEvents();
-        f->resize(1600, 900);
-        QApplication::processEvents();
+        resized(500);
+        resized(1600);
         expectWholeBars(f);
     });
 }
