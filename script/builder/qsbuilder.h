@@ -30,6 +30,8 @@ private:
     TqsXMLItem *Child(TqsXMLItem *xi, int index);
     [[noreturn]] void Fail(const QString &message);
     void SetPos(TqsXMLItem *xi);
+    void SetErrorPos(const QString &pos);
+    QString ErrorPos() const;
 
     void DoProgram(TqsXMLItem *xi, TqsScript *scope, TqsStatement *list);
     void Declare(TqsXMLItem *xi, TqsScript *scope);
@@ -72,6 +74,7 @@ private:
     TqsScript *FScript;
     bool FNeedDeclareVars;
     QString FErrorPos;
+    const TqsXMLItem *FErrorPosItem = nullptr; // when set, its pos is the error position
     QString FUnitName;
     TqsXMLItem *FProgRoot = nullptr;
     // The <types> element of each program element, found once: a program holds every
