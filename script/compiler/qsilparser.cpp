@@ -66,6 +66,9 @@ bool TqsILParser::MakeILScript(const QString &text)
     }
     FParser.SetPosition(start);
     FLines.clear();
+    // A program takes somewhat fewer lines than its text has characters: reserved at once,
+    // the list is never copied as it grows, and pages not reached are never touched.
+    FLines.reserve(size_t(text.size() - text.size() / 8) + 256);
     FOwned.clear();
     FUnits.clear();
     FError = Error();
