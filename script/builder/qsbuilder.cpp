@@ -21,6 +21,16 @@ QString nameOf(const TqsXMLItem *xi)
     return xi->Name;
 }
 QString textOf(const TqsXMLItem *xi) { return xi->Prop(QStringLiteral("text")); }
+// An attribute's value without a copy when it holds no character reference.
+QStringView attribute(const TqsXMLItem *xi, QStringView name, QString &decoded)
+{
+    const QStringView raw = xi->RawProp(name);
+    if (!raw.contains(QLatin1Char('&')))
+        return raw;
+    decoded = XMLToStr(raw.toString());
+    return decoded;
+}
+
 QString quoted(const QString &name) { return QLatin1Char('\'') + name + QLatin1Char('\''); }
 
 Variant defaultValue(TqsVarType t)
@@ -511,7 +521,7 @@ TqsCustomVariable *TqsBuilder::Helper(TqsScript *scope, const char *name)
     return h;
 }
 
-QString TqsBuilder::SourceBetween(const QString &pos, const QString &pos1) const
+QString TqsBuilder::SourceBetween(QStringView pos, QStringView pos1) const
 {
     if (!FUnitName.isEmpty() || pos.isEmpty() || pos1.isEmpty())
         return QString();
@@ -541,7 +551,8 @@ TqsExpression *TqsBuilder::DoExpression(TqsXMLItem *xi, TqsScript *scope)
     DepthGuard depth(FDepth);
     SetPos(xi);
     auto e = std::make_unique<TqsExpression>(scope);
-    e->FSource = SourceBetween(xi->Prop(QStringLiteral("pos")), xi->Prop(QStringLiteral("pos1")));
+    QString pos, pos1;
+    e->FSource = SourceBetween(attribute(xi, u"pos", pos), attribute(xi, u"pos1", pos1));
     if (nameOf(xi) == QLatin1String("expr"))
         AddExprChildren(e.get(), xi, scope);
     else

@@ -67,7 +67,7 @@ private:
     TqsCustomVariable *Helper(TqsScript *scope, const char *name);
     TqsCustomVariable *FreeHelper(TqsScript *scope);
     TqsDesignator *LateBound(TqsDesignator *d, TqsXMLItem *source);
-    QString SourceBetween(const QString &pos, const QString &pos1) const;
+    QString SourceBetween(QStringView pos, QStringView pos1) const;
     template <class T>
     T *NewStmt(TqsXMLItem *xi, TqsScript *scope, TqsStatement *list);
 

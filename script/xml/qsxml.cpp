@@ -214,8 +214,8 @@ void TqsXMLDocument::Clear()
 TqsXMLItem *TqsXMLDocument::NewItem()
 {
     if (FBlocks.empty() || FBlocks.back().used == FBlocks.back().size) {
-        // Blocks double up to a bound: small trees stay small, large ones take few allocations.
-        const size_t size = FBlocks.empty() ? 64 : std::min<size_t>(FBlocks.back().size * 2, 8192);
+        // Blocks double up to a bound that keeps them in the reused heap, out of fresh mappings.
+        const size_t size = FBlocks.empty() ? 64 : std::min<size_t>(FBlocks.back().size * 2, 512);
         FBlocks.push_back({std::allocator<TqsXMLItem>().allocate(size), 0, size});
     }
     Block &b = FBlocks.back();
