@@ -12,8 +12,25 @@
 
 namespace {
 
-QString nameOf(const TqsXMLItem *xi) { return xi->Name.toLower(); }
+// Element names of a compiled program are lower-case already: a shared copy, no allocation.
+QString nameOf(const TqsXMLItem *xi)
+{
+    for (const QChar c : xi->Name)
+        if (c.unicode() < 128 ? (c.unicode() >= 'A' && c.unicode() <= 'Z') : c.isUpper())
+            return xi->Name.toLower();
+    return xi->Name;
+}
 QString textOf(const TqsXMLItem *xi) { return xi->Prop(QStringLiteral("text")); }
+// An attribute's value without a copy when it holds no character reference.
+QStringView attribute(const TqsXMLItem *xi, QStringView name, QString &decoded)
+{
+    const QStringView raw = xi->RawProp(name);
+    if (!raw.contains(QLatin1Char('&')))
+        return raw;
+    decoded = XMLToStr(raw.toString());
+    return decoded;
+}
+
 QString quoted(const QString &name) { return QLatin1Char('\'') + name + QLatin1Char('\''); }
 
 Variant defaultValue(TqsVarType t)
@@ -60,11 +77,23 @@ TqsXMLItem *TqsBuilder::Child(TqsXMLItem *xi, int index)
 
 void TqsBuilder::Fail(const QString &message) { throw Exception(message); }
 
+// Nearly every element moves the error position and few builds fail: the element is kept
+// and its text is read only when an error is reported.
 void TqsBuilder::SetPos(TqsXMLItem *xi)
 {
-    const QString pos = xi->Prop(QStringLiteral("pos"));
-    if (!pos.isEmpty())
-        FErrorPos = pos;
+    if (!xi->RawProp(u"pos").isEmpty())
+        FErrorPosItem = xi;
+}
+
+void TqsBuilder::SetErrorPos(const QString &pos)
+{
+    FErrorPos = pos;
+    FErrorPosItem = nullptr;
+}
+
+QString TqsBuilder::ErrorPos() const
+{
+    return FErrorPosItem ? FErrorPosItem->Prop(QStringLiteral("pos")) : FErrorPos;
 }
 
 bool TqsBuilder::ParseILScript(TqsXMLItem *root)
@@ -83,7 +112,7 @@ bool TqsBuilder::ParseILScript(TqsXMLItem *root)
     }
     if (FScript->ErrorMsg.isEmpty())
         FScript->ErrorMsg = QStringLiteral("Error");
-    FScript->ErrorPos = FErrorPos;
+    FScript->ErrorPos = ErrorPos();
     FScript->ErrorUnit = FUnitName;
     return false;
 }
@@ -373,7 +402,14 @@ void TqsBuilder::DoUses(TqsXMLItem *xi, TqsScript *scope, TqsStatement *list)
     if (!text.isEmpty()) {
         TqsXMLDocument doc;
         doc.LoadFromBytes(text.toUtf8());
-        DoProgram(doc.Root(), scope, list);
+        // The error position may be an element of this document: read it before it goes.
+        try {
+            DoProgram(doc.Root(), scope, list);
+        } catch (...) {
+            SetErrorPos(ErrorPos());
+            throw;
+        }
+        SetErrorPos(ErrorPos());
     } else {
         for (int i = 0; i < xi->Count(); ++i) {
             TqsXMLItem *c = xi->Items(i);
@@ -485,7 +521,7 @@ TqsCustomVariable *TqsBuilder::Helper(TqsScript *scope, const char *name)
     return h;
 }
 
-QString TqsBuilder::SourceBetween(const QString &pos, const QString &pos1) const
+QString TqsBuilder::SourceBetween(QStringView pos, QStringView pos1) const
 {
     if (!FUnitName.isEmpty() || pos.isEmpty() || pos1.isEmpty())
         return QString();
@@ -515,14 +551,15 @@ TqsExpression *TqsBuilder::DoExpression(TqsXMLItem *xi, TqsScript *scope)
     DepthGuard depth(FDepth);
     SetPos(xi);
     auto e = std::make_unique<TqsExpression>(scope);
-    e->FSource = SourceBetween(xi->Prop(QStringLiteral("pos")), xi->Prop(QStringLiteral("pos1")));
+    QString pos, pos1;
+    e->FSource = SourceBetween(attribute(xi, u"pos", pos), attribute(xi, u"pos1", pos1));
     if (nameOf(xi) == QLatin1String("expr"))
         AddExprChildren(e.get(), xi, scope);
     else
         Fail(QStringLiteral("Invalid intermediate program"));
     const QString conflict = e->Finalize();
     if (!conflict.isEmpty()) {
-        FErrorPos = conflict;
+        SetErrorPos(conflict);
         Fail(qsMessage(u"SIncompatibleTypes"));
     }
     return e.release();
@@ -771,7 +808,8 @@ TqsDesignator *TqsBuilder::DoDesignator(TqsXMLItem *xi, TqsScript *scope, TqsEmi
         Fail(QStringLiteral("Invalid intermediate program"));
     for (const auto &[at, member] : automation) {
         TqsDesignatorItem &item = d->FItems[at];
-        FErrorPos = item.FSourcePos.isEmpty() ? FErrorPos : item.FSourcePos;
+        if (!item.FSourcePos.isEmpty())
+            SetErrorPos(item.FSourcePos);
         if (int(item.FArgs.size()) > qsMaxDispatchArgs)
             Fail(qsMessage(u"STooManyParams"));
         auto *helper = new TqsOLEHelper(member, int(item.FArgs.size()), scope);
@@ -792,7 +830,8 @@ TqsDesignator *TqsBuilder::DoDesignator(TqsXMLItem *xi, TqsScript *scope, TqsEmi
                               || r->FKind == TqsCustomVariable::kClass;
         if (!callable)
             continue;
-        FErrorPos = item.FSourcePos.isEmpty() ? FErrorPos : item.FSourcePos;
+        if (!item.FSourcePos.isEmpty())
+            SetErrorPos(item.FSourcePos);
         if (int(item.FArgs.size()) < r->GetNumberOfRequiredParams())
             Fail(qsMessage(u"SNotEnoughParams"));
         if (int(item.FArgs.size()) > r->ParamCount())
@@ -809,7 +848,7 @@ TqsDesignator *TqsBuilder::DoDesignator(TqsXMLItem *xi, TqsScript *scope, TqsEmi
         for (size_t k = 0; k < item.FArgs.size(); ++k) {
             TqsExpression *arg = item.FArgs[k];
             if (!arg->FCurPos.isEmpty())
-                FErrorPos = arg->FCurPos;
+                SetErrorPos(arg->FCurPos);
             if (r->FIsMacro)
                 continue;
             CheckTypeCompatibility(r->Params(int(k)), arg);

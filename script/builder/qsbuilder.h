@@ -30,6 +30,8 @@ private:
     TqsXMLItem *Child(TqsXMLItem *xi, int index);
     [[noreturn]] void Fail(const QString &message);
     void SetPos(TqsXMLItem *xi);
+    void SetErrorPos(const QString &pos);
+    QString ErrorPos() const;
 
     void DoProgram(TqsXMLItem *xi, TqsScript *scope, TqsStatement *list);
     void Declare(TqsXMLItem *xi, TqsScript *scope);
@@ -65,13 +67,14 @@ private:
     TqsCustomVariable *Helper(TqsScript *scope, const char *name);
     TqsCustomVariable *FreeHelper(TqsScript *scope);
     TqsDesignator *LateBound(TqsDesignator *d, TqsXMLItem *source);
-    QString SourceBetween(const QString &pos, const QString &pos1) const;
+    QString SourceBetween(QStringView pos, QStringView pos1) const;
     template <class T>
     T *NewStmt(TqsXMLItem *xi, TqsScript *scope, TqsStatement *list);
 
     TqsScript *FScript;
     bool FNeedDeclareVars;
     QString FErrorPos;
+    const TqsXMLItem *FErrorPosItem = nullptr; // when set, its pos is the error position
     QString FUnitName;
     TqsXMLItem *FProgRoot = nullptr;
     // The <types> element of each program element, found once: a program holds every

@@ -66,6 +66,10 @@ bool TqsILParser::MakeILScript(const QString &text)
     }
     FParser.SetPosition(start);
     FLines.clear();
+    // A program takes somewhat fewer lines than its text has characters: reserved at once,
+    // the list is never copied as it grows, and pages not reached are never touched.
+    FLines.reserve(size_t(text.size() - text.size() / 8) + 256);
+    FOwned.clear();
     FUnits.clear();
     FError = Error();
     FTooDeep = false;
@@ -94,6 +98,7 @@ bool TqsILParser::MakeILScript(const QString &text)
     if (success)
         BuildTree();
     FLines.clear();
+    FOwned.clear();
     FUnits.clear();
     FProgram->ErrorMsg = FError.msg;
     FProgram->ErrorPos = FError.pos;
@@ -128,19 +133,38 @@ void TqsILParser::BuildTree()
         appendNumber(c);
         attrs += QLatin1Char('"');
     };
-    for (const Line &line : FLines) {
+    // Children per element, counted first so that each list is allocated once.
+    std::vector<int> counts(FLines.size() + 1, 0);
+    {
+        std::vector<size_t> open{FLines.size()}; // the root's count is the last entry
+        for (size_t i = 0; i < FLines.size(); ++i) {
+            const Line &line = FLines[i];
+            if (line.kind == Line::Close) {
+                if (open.size() > 1)
+                    open.pop_back();
+                continue;
+            }
+            ++counts[open.back()];
+            if (line.kind == Line::Open)
+                open.push_back(i);
+        }
+    }
+    root->ReserveItems(counts.back() + 1); // and the types
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        const Line &line = FLines[i];
         if (line.kind == Line::Close) {
             if (stack.size() > 1)
                 stack.pop_back();
             continue;
         }
-        auto *item = new TqsXMLItem;
+        TqsXMLItem *item = FILScript.NewItem();
         stack.back()->AddItem(item);
         attrs = QString();
         attrs.reserve(line.kind == Line::Open ? 32 : 32 + line.text.size());
         switch (line.kind) {
         case Line::Open:
             item->Name = *line.name;
+            item->ReserveItems(counts[i]);
             appendPos("pos", line.pos);
             if (line.pos1) {
                 attrs += QLatin1Char(' ');
@@ -236,18 +260,29 @@ void TqsILParser::Fail(const TqsGElement &e, int entryPos, size_t entryLines)
 {
     RecordError(e, entryPos);
     FParser.SetPosition(entryPos);
-    FLines.resize(entryLines);
+    DropLines(entryLines);
+}
+
+void TqsILParser::DropLines(size_t keep)
+{
+    // Owned texts follow the order of their lines: the first one dropped ends those kept.
+    for (size_t i = keep; i < FLines.size(); ++i)
+        if (FLines[i].owned >= 0) {
+            FOwned.resize(size_t(FLines[i].owned));
+            break;
+        }
+    FLines.resize(keep);
 }
 
 void TqsILParser::WriteToken(const QString *name, QStringView text)
 {
-    FLines.push_back(Line{Line::Token, name, text, FParser.Position(), 0, -1, {}});
+    FLines.push_back(Line{Line::Token, name, text, FParser.Position(), 0, -1, -1});
 }
 
 void TqsILParser::WriteOwnedToken(const QString *name, QString text)
 {
-    Line &line = FLines.emplace_back(Line{Line::Token, name, {}, FParser.Position(), 0, -1, std::move(text)});
-    line.text = line.owned;
+    const QString &owned = FOwned.emplace_back(std::move(text));
+    FLines.push_back(Line{Line::Token, name, owned, FParser.Position(), 0, -1, int(FOwned.size()) - 1});
 }
 
 void TqsILParser::WriteReportExpression(const QString &text)
@@ -256,20 +291,20 @@ void TqsILParser::WriteReportExpression(const QString &text)
     static const QString dsgn = QStringLiteral("dsgn"), node = QStringLiteral("node"), expr = QStringLiteral("expr"),
                          string = QStringLiteral("string"), get = QStringLiteral("Get");
     const int pos = FParser.Position();
-    FLines.push_back(Line{Line::Open, &dsgn, {}, pos, 0, -1, {}});
-    FLines.push_back(Line{Line::Token, &node, get, pos, 0, -1, {}});
-    FLines.push_back(Line{Line::Open, &expr, {}, pos, pos, -1, {}});
+    FLines.push_back(Line{Line::Open, &dsgn, {}, pos, 0, -1, -1});
+    FLines.push_back(Line{Line::Token, &node, get, pos, 0, -1, -1});
+    FLines.push_back(Line{Line::Open, &expr, {}, pos, pos, -1, -1});
     WriteOwnedToken(&string, QLatin1Char('\'') + text + QLatin1Char('\''));
     FLines.back().pos = pos;
-    FLines.push_back(Line{Line::Close, &expr, {}, 0, 0, -1, {}});
-    FLines.push_back(Line{Line::Close, &dsgn, {}, 0, 0, -1, {}});
+    FLines.push_back(Line{Line::Close, &expr, {}, 0, 0, -1, -1});
+    FLines.push_back(Line{Line::Close, &dsgn, {}, 0, 0, -1, -1});
 }
 
 // A node's opening line goes in when the element is entered; it is dropped with
 // everything else if the element fails, and completed when it matches.
 void TqsILParser::OpenNode(const TqsGElement &e)
 {
-    FLines.push_back(Line{Line::Open, &e.Node, {}, 0, 0, -1, {}});
+    FLines.push_back(Line{Line::Open, &e.Node, {}, 0, 0, -1, -1});
 }
 
 void TqsILParser::CloseNode(const TqsGElement &e, size_t openLine, int entryPos)
@@ -278,7 +313,7 @@ void TqsILParser::CloseNode(const TqsGElement &e, size_t openLine, int entryPos)
     open.pos = TokenStart(entryPos);
     if (e.ExprNode)
         open.pos1 = FParser.Position(); // where the expression ends
-    FLines.push_back(Line{Line::Close, open.name, {}, 0, 0, -1, {}});
+    FLines.push_back(Line{Line::Close, open.name, {}, 0, 0, -1, -1});
 }
 
 bool TqsILParser::Walk(int index)
@@ -358,7 +393,7 @@ bool TqsILParser::Walk(int index)
         for (int kid : e.Kids)
             if (!Walk(kid)) {
                 FParser.SetPosition(entryPos);
-                FLines.resize(entryLines);
+                DropLines(entryLines);
                 break;
             }
         return !FTooDeep;
@@ -470,7 +505,7 @@ bool TqsILParser::WalkLoop(const TqsGElement &e, int entryPos, size_t entryLines
     }
     if (e.Kind == TqsGKind::OptionalLoop) {
         FParser.SetPosition(entryPos);
-        FLines.resize(entryLines);
+        DropLines(entryLines);
         return true;
     }
     Fail(e, entryPos, entryLines);
@@ -497,8 +532,8 @@ void TqsILParser::IncludeUnits(size_t entryLines)
         int unit = -1;
         if (!IncludeUnit(name, line.pos - int(line.text.size()), unit))
             continue;
-        auto it = FLines.insert(FLines.begin() + at, Line{Line::Unit, &uses, {}, 0, 0, unit, name});
-        it->text = it->owned;
+        const QString &owned = FOwned.emplace_back(name);
+        FLines.insert(FLines.begin() + ptrdiff_t(at), Line{Line::Unit, &uses, owned, 0, 0, unit, int(FOwned.size()) - 1});
         ++at;
     }
 }
@@ -575,8 +610,10 @@ bool TqsILParser::IncludeUnit(const QString &name, int pos, int &unit)
         auto program = std::make_unique<TqsXMLItem>();
         TqsXMLItem *root = nested.FILScript.Root();
         program->Name = root->Name;
+        program->ReserveItems(root->Count());
         while (root->Count() > 0)
             program->AddItem(root->Items(0));
+        FILScript.AdoptStorage(nested.FILScript);
         FUnits.push_back(std::move(program));
         unit = int(FUnits.size()) - 1;
     } else if (!FError.set) {

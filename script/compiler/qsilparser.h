@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -57,8 +56,9 @@ private:
 
     // One line of output. Backtracking drops trailing lines; the tree is built from the
     // surviving lines only once the walk has succeeded.
-    // The text is a view of the source or of the grammar where it can be; only a text made
-    // by the walk (numbers, strings, unit names) is held by the line.
+    // The text is a view of the source or of the grammar where it can be; a text made by the
+    // walk (numbers, strings, unit names) is kept in FOwned. Lines are plain data, so the
+    // list grows and shrinks by copying bytes.
     struct Line
     {
         enum Kind : unsigned char { Open, Close, Token, Unit } kind;
@@ -66,7 +66,7 @@ private:
         QStringView text;      // token text, or the unit's name
         int pos = 0, pos1 = 0; // text positions (1-based); pos1 only on expr
         int unit = -1;         // Unit: index into FUnits, -1 when the unit gave nothing
-        QString owned;         // what text views when the walk made it
+        int owned = -1;        // index into FOwned of what text views, -1 when not made by the walk
     };
 
     bool Walk(int index);
@@ -74,6 +74,7 @@ private:
     bool WalkLoop(const TqsGElement &e, int entryPos, size_t entryLines);
     bool Enter();
     void Fail(const TqsGElement &e, int entryPos, size_t entryLines);
+    void DropLines(size_t keep);
     void RecordError(const TqsGElement &e, int entryPos);
     int TokenStart(int pos);
     QString PositionText(int pos) const;
@@ -95,7 +96,10 @@ private:
     QString FLangName;
     bool FNeedDeclareVars = true;
     TqsParser FParser;
-    std::deque<Line> FLines; // grows without moving what was written
+    std::vector<Line> FLines;
+    // Texts made by the walk, in the order of the lines that view them. A QString's
+    // characters stay put when the list grows, so the views stay valid.
+    std::vector<QString> FOwned;
     std::vector<std::unique_ptr<TqsXMLItem>> FUnits; // programs of included units
     Error FError;
     int FDepth = 0;

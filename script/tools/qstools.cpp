@@ -195,7 +195,7 @@ TqsCustomVariable *ParseMethodSyntax(const QString &syntax, const TqsScript *scr
     return item;
 }
 
-QPoint qsPosToPoint(const QString &pos)
+QPoint qsPosToPoint(QStringView pos)
 {
     if (pos.isEmpty())
         return QPoint(0, 0);

@@ -52,4 +52,4 @@ TqsCustomVariable *ParseMethodSyntax(const QString &syntax, const TqsScript *scr
 
 // "line:col" as X = column, Y = line; empty text gives (0, 0). Raises EConvertError for
 // a text without ":" or with non-numeric parts.
-QPoint qsPosToPoint(const QString &pos);
+QPoint qsPosToPoint(QStringView pos);

@@ -4,7 +4,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -19,7 +22,7 @@ bool isBlank(QChar c) { return c.unicode() <= ' '; }
 // Finds attribute `name` in a raw attribute text. Only real attribute names count: the
 // scan walks name="value" pairs, so text inside another value never matches. A pair
 // without '=' or quotes ends the scan.
-bool findAttribute(const QString &text, QStringView name, qsizetype &pairStart, qsizetype &valueStart,
+bool findAttribute(QStringView text, QStringView name, qsizetype &pairStart, qsizetype &valueStart,
                    qsizetype &valueEnd)
 {
     const qsizetype n = text.size();
@@ -47,7 +50,7 @@ bool findAttribute(const QString &text, QStringView name, qsizetype &pairStart, 
             ++i;
         if (i >= n)
             return false;
-        if (QStringView(text).mid(ns, ne - ns).compare(name, Qt::CaseInsensitive) == 0) {
+        if (text.mid(ns, ne - ns).compare(name, Qt::CaseInsensitive) == 0) {
             pairStart = ns;
             valueStart = vs;
             valueEnd = i;
@@ -89,6 +92,8 @@ void TqsXMLItem::AddItem(TqsXMLItem *item)
     item->SetParent(this);
     FItems.append(item);
 }
+
+void TqsXMLItem::ReserveItems(int count) { FItems.reserve(count); }
 
 void TqsXMLItem::InsertItem(int index, TqsXMLItem *item)
 {
@@ -133,7 +138,10 @@ void TqsXMLItem::Clear()
     FItems.clear();
     for (TqsXMLItem *item : items) {
         item->FParent = nullptr;
-        delete item;
+        if (item->FPooled)
+            item->~TqsXMLItem();
+        else
+            delete item;
     }
 }
 
@@ -155,6 +163,14 @@ QString TqsXMLItem::Prop(const QString &name) const
     if (!findAttribute(Text, name, ps, vs, ve))
         return QString();
     return XMLToStr(Text.mid(vs, ve - vs));
+}
+
+QStringView TqsXMLItem::RawProp(QStringView name) const
+{
+    qsizetype ps, vs, ve;
+    if (!findAttribute(Text, name, ps, vs, ve))
+        return {};
+    return QStringView(Text).mid(vs, ve - vs);
 }
 
 bool TqsXMLItem::PropExists(const QString &name) const
@@ -181,13 +197,45 @@ void TqsXMLItem::SetProp(const QString &name, const QString &value)
 
 TqsXMLDocument::TqsXMLDocument() : FRoot(new TqsXMLItem) {}
 
-TqsXMLDocument::~TqsXMLDocument() { delete FRoot; }
+TqsXMLDocument::~TqsXMLDocument()
+{
+    delete FRoot;
+    FreeStorage();
+}
 
 void TqsXMLDocument::Clear()
 {
     FRoot->Clear();
     FRoot->Name.clear();
     FRoot->Text.clear();
+    FreeStorage();
+}
+
+TqsXMLItem *TqsXMLDocument::NewItem()
+{
+    if (FBlocks.empty() || FBlocks.back().used == FBlocks.back().size) {
+        // Blocks double up to a bound that keeps them in the reused heap, out of fresh mappings.
+        const size_t size = FBlocks.empty() ? 64 : std::min<size_t>(FBlocks.back().size * 2, 512);
+        FBlocks.push_back({std::allocator<TqsXMLItem>().allocate(size), 0, size});
+    }
+    Block &b = FBlocks.back();
+    auto *item = new (b.items + b.used++) TqsXMLItem;
+    item->FPooled = true;
+    return item;
+}
+
+void TqsXMLDocument::AdoptStorage(TqsXMLDocument &other)
+{
+    // Kept in front: the last block stays the one being filled.
+    FBlocks.insert(FBlocks.begin(), other.FBlocks.begin(), other.FBlocks.end());
+    other.FBlocks.clear();
+}
+
+void TqsXMLDocument::FreeStorage()
+{
+    for (const Block &b : FBlocks)
+        std::allocator<TqsXMLItem>().deallocate(b.items, b.size);
+    FBlocks.clear();
 }
 
 void TqsXMLDocument::LoadFromStream(QIODevice *stream)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class QIODevice;
 
@@ -32,6 +33,7 @@ public:
 
     TqsXMLItem *Add();
     void AddItem(TqsXMLItem *item);
+    void ReserveItems(int count);
     void InsertItem(int index, TqsXMLItem *item);
     int Find(const QString &name) const;        // index of the first child so named, or -1
     TqsXMLItem *FindItem(const QString &name);  // that child, appended when missing
@@ -43,10 +45,14 @@ public:
     QString Prop(const QString &name) const;
     void SetProp(const QString &name, const QString &value);
     bool PropExists(const QString &name) const;
+    // The value as written (still escaped); empty when missing.
+    QStringView RawProp(QStringView name) const;
 
 private:
+    friend class TqsXMLDocument;
     QList<TqsXMLItem *> FItems;
     TqsXMLItem *FParent = nullptr;
+    bool FPooled = false; // storage held by a document: destroyed, never deleted
 };
 
 class TqsXMLDocument
@@ -61,6 +67,12 @@ public:
     bool AutoIndent = false;
 
     void Clear();
+    // An element kept in the document's own storage, which a large tree fills with few
+    // allocations. It is freed with its parent as any other, and must be gone by the time
+    // the document is cleared or destroyed.
+    TqsXMLItem *NewItem();
+    // Takes over the storage of another document's elements that were moved into this one.
+    void AdoptStorage(TqsXMLDocument &other);
     void LoadFromStream(QIODevice *stream);
     void SaveToStream(QIODevice *stream) const;
     void LoadFromFile(const QString &fileName);
@@ -70,7 +82,15 @@ public:
     QByteArray SaveToBytes() const;
 
 private:
+    struct Block
+    {
+        TqsXMLItem *items;
+        size_t used, size;
+    };
+    void FreeStorage();
+
     TqsXMLItem *FRoot;
+    std::vector<Block> FBlocks;
 };
 
 // Buffered reader. Reading starts at the stream's current position; destroying the

@@ -436,3 +436,39 @@ TEST(QsCompiler, HostileSourcesGiveErrorsNotCrashes)
                             + QString(100, QLatin1Char(')')) + QStringLiteral(" end."));
     EXPECT_TRUE(r.ok) << qPrintable(r.msg);
 }
+
+// A unit given as a stored intermediate program is built from a document that lives only
+// while it is built: an error inside it still reports the unit's own position and name.
+TEST(QsCompiler, ErrorInsideAStoredUnitReportsItsPosition)
+{
+    scripttest::ensureLanguages();
+    const struct
+    {
+        const char *unit, *mainText, *pos, *errorUnit;
+    } cases[] = {
+        {"var x: Integer;\nbegin\n  x := 1;\n  Missing := 2\nend.", "begin end.", "4:10", "u"},
+        // the unit builds; the main text's own error is placed in the main text
+        {"var x: Integer;\nbegin\n  x := 1\nend.", "begin\n  Missing := 1 end.", "3:10", ""},
+    };
+    // An undeclared name is placed just after it.
+    for (const auto &c : cases) {
+        TqsScript unit;
+        unit.SyntaxType = lang("DozovoZozedi");
+        unit.Lines = src(c.unit).split(QLatin1Char('\n'));
+        QBuffer il;
+        il.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(unit.GetILCode(&il)) << qPrintable(unit.ErrorMsg);
+        const QString stored = QString::fromUtf8(il.data());
+
+        TqsScript script;
+        script.AddRTTI();
+        script.SyntaxType = lang("DozovoZozedi");
+        script.Lines = QString(QStringLiteral("uses 'u';\n") + src(c.mainText)).split(QLatin1Char('\n'));
+        script.OnGetUnit = [](TqsScript *, const QString &, QString &text) { text = QStringLiteral("begin end."); };
+        script.OnGetILUnit = [&stored](TqsScript *, const QString &, QString &text) { text = stored; };
+        EXPECT_FALSE(script.Compile()) << c.unit;
+        EXPECT_TRUE(script.ErrorMsg.contains(QStringLiteral("'Missing'"))) << qPrintable(script.ErrorMsg);
+        EXPECT_EQ(script.ErrorPos, src(c.pos)) << c.unit;
+        EXPECT_EQ(script.ErrorUnit, src(c.errorUnit)) << c.unit;
+    }
+}
