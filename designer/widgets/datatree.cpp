@@ -86,6 +86,53 @@ void boldParents(QTreeWidgetItem *Item)
         boldParents(Item->child(i));
 }
 
+// A word-wrapped label that keeps the sizes it measured: while a window opens its layouts ask
+// again and again, at a few widths, and each answer lays the whole text out anew.
+class WrappedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int Width) const override
+    {
+        return Measured(Width, [&] { return QSize(Width, QLabel::heightForWidth(Width)); }).height();
+    }
+    QSize sizeHint() const override { return Measured(kHint, [this] { return QLabel::sizeHint(); }); }
+    QSize minimumSizeHint() const override
+    {
+        return Measured(kMinimumHint, [this] { return QLabel::minimumSizeHint(); });
+    }
+
+protected:
+    void changeEvent(QEvent *Event) override
+    {
+        if (Event->type() == QEvent::StyleChange || Event->type() == QEvent::ContentsRectChange)
+            FSizes.clear();
+        QLabel::changeEvent(Event);
+    }
+
+private:
+    static constexpr int kHint = -1, kMinimumHint = -2;
+
+    template <class Measure> QSize Measured(int Key, Measure measure) const
+    {
+        if (text() != FText || font() != FFont) {
+            FSizes.clear();
+            FText = text();
+            FFont = font();
+        }
+        for (const auto &[key, size] : FSizes)
+            if (key == Key)
+                return size;
+        if (FSizes.size() >= 8)
+            FSizes.clear();
+        FSizes.emplace_back(Key, measure());
+        return FSizes.back().second;
+    }
+
+    mutable std::vector<std::pair<int, QSize>> FSizes;  // by width, or one of the hints
+    mutable QString FText;
+    mutable QFont FFont;
+};
+
 } // namespace
 
 TkvlDataTreeForm::TkvlDataTreeForm(QWidget *Owner, TkvlReport *Report, bool OwnedByDesigner)
@@ -109,7 +156,7 @@ TkvlDataTreeForm::TkvlDataTreeForm(QWidget *Owner, TkvlReport *Report, bool Owne
     FNoDataPn = new QWidget(FPanels[0]);
     auto *nl = new QVBoxLayout(FNoDataPn);
     nl->setContentsMargins(10, 20, 10, 0);
-    FNoDataL = new QLabel(FNoDataPn);
+    FNoDataL = new WrappedLabel(FNoDataPn);
     FNoDataL->setWordWrap(true);
     FNoDataL->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     FNoDataL->setMinimumHeight(140);

@@ -425,21 +425,30 @@ void TkvlVarEditorForm::keyPressEvent(QKeyEvent *Event)
     QDialog::keyPressEvent(Event);
 }
 
+void TkvlVarEditorForm::setVisible(bool Visible)
+{
+    // The panes get their sizes before the window's children are shown: sized after, the
+    // data tree's panel would be laid out twice, first at a width it never keeps.
+    if (Visible && !isVisible()) {
+        int split1 = 76, split2 = 400;
+        if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
+            split1 = ini->ReadInteger(kSection, QStringLiteral("Split1Pos"), split1);
+            split2 = ini->ReadInteger(kSection, QStringLiteral("Split2Pos"), split2);
+            FSavedSplits = {split1, split2};
+        }
+        // The splitters get their real sizes first: sizes given to a splitter not laid out
+        // yet are scaled when it is.
+        layout()->activate();
+        // The handle takes its part of the length: sizes that leave it none are scaled down,
+        // and the panel would shrink at every opening.
+        FSplit1->setSizes({std::max(1, FSplit1->height() - FSplit1->handleWidth() - split1), split1});
+        FSplit2->setSizes({std::max(1, FSplit2->width() - FSplit2->handleWidth() - split2), split2});
+    }
+    QDialog::setVisible(Visible);
+}
+
 void TkvlVarEditorForm::showEvent(QShowEvent *Event)
 {
-    int split1 = 76, split2 = 400;
-    if (const std::unique_ptr<TCustomIniFile> ini = FReport->GetIniFile()) {
-        split1 = ini->ReadInteger(kSection, QStringLiteral("Split1Pos"), split1);
-        split2 = ini->ReadInteger(kSection, QStringLiteral("Split2Pos"), split2);
-        FSavedSplits = {split1, split2};
-    }
-    // The splitters get their real sizes first: sizes given to a splitter not laid out yet
-    // are scaled when it is.
-    layout()->activate();
-    // The handle takes its part of the length: sizes that leave it none are scaled down, and
-    // the panel would shrink at every opening.
-    FSplit1->setSizes({std::max(1, FSplit1->height() - FSplit1->handleWidth() - split1), split1});
-    FSplit2->setSizes({std::max(1, FSplit2->width() - FSplit2->handleWidth() - split2), split2});
     QDialog::showEvent(Event);
     FTree->setFocus();
     const TkvlExprTreePosition &last = kvlVarEditorTreePosition();

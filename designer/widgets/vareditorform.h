@@ -41,6 +41,7 @@ public:
     QToolButton *CancelB() const { return FCancel; }
 
     void done(int Result) override;
+    void setVisible(bool Visible) override;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -141,6 +141,34 @@ TEST(DataTree, WithoutSourcesTheHintShowsAndItsDoubleClickReachesTheDesigner)
     EXPECT_EQ(calls, 1);
 }
 
+// The hint's sizes, asked at the same widths again and again while a window opens, follow
+// its text and font: measured as a plain label with the same text and font would be.
+TEST(DataTree, TheHintIsMeasuredForItsCurrentTextAndFont)
+{
+    DataFixture f;
+    f.open();
+    QLabel *hint = f.form->NoDataL();
+    QLabel plain;
+    plain.setWordWrap(true);
+    plain.setAlignment(hint->alignment());
+    plain.setMinimumHeight(hint->minimumHeight());
+    auto same = [&](const char *step) {
+        plain.setText(hint->text());
+        plain.setFont(hint->font());
+        for (int width : {60, 120, 60, 400})
+            EXPECT_EQ(hint->heightForWidth(width), plain.heightForWidth(width)) << step << " at " << width;
+        EXPECT_EQ(hint->sizeHint(), plain.sizeHint()) << step;
+        EXPECT_EQ(hint->minimumSizeHint(), plain.minimumSizeHint()) << step;
+    };
+    same("first text");
+    hint->setText(hint->text().repeated(4));
+    same("longer text");
+    QFont big = hint->font();
+    big.setPointSize(big.pointSize() * 2);
+    hint->setFont(big);
+    same("larger font");
+}
+
 TEST(DataTree, CollapsedSourcesAreRememberedByWholeName)
 {
     kvldatatree::CollapsedSources().clear();
