@@ -44,7 +44,6 @@ void add(TkvlComponentEditor &E, const char *Key, int Tag, bool Checked)
 
 void separator(TkvlComponentEditor &E) { E.AddItem(QStringLiteral("-"), -1, false); }
 
-bool modifiable(const TkvlComponent *C) { return !C->HasRestriction(rfDontModify); }
 
 // Whether objects of the dynamic type of C are of kind T. Out of the loop below: it runs once
 // per class met, and its call would otherwise cost the loop its registers.
@@ -60,25 +59,26 @@ template <class T, class F> bool forSelected(TkvlCustomDesigner *Designer, F App
     // is read without a call (two of them per object cost more than the change itself); the
     // last type found of kind T and the last one found not to be are remembered, so that a
     // mixed selection decides again only when it meets a third class.
-    bool any = false;
+    // What was passed over is counted off the common path, which then only reads and stores.
+    size_t passed = 0;
     const std::type_info *yes = nullptr, *no = nullptr;
     for (TkvlComponent *c : Designer->SelectedObjects) {
         const std::type_info *type = &typeid(*c);
         if (type != yes) [[unlikely]] {
-            if (type == no)
-                continue;
-            if (!isKind<T>(c)) {
+            if (type == no || !isKind<T>(c)) {
                 no = type;
+                ++passed;
                 continue;
             }
             yes = type;
         }
-        if (!modifiable(c)) [[unlikely]]
+        if (c->HasRestriction(rfDontModify)) [[unlikely]] {
+            ++passed;
             continue;
+        }
         Apply(*static_cast<T *>(c));
-        any = true;
     }
-    return any;
+    return passed < Designer->SelectedObjects.size();
 }
 
 // A check mark on every selected memo. The flag is part of the type, so that the loop stores
