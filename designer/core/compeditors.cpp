@@ -44,7 +44,6 @@ void add(TkvlComponentEditor &E, const char *Key, int Tag, bool Checked)
 
 void separator(TkvlComponentEditor &E) { E.AddItem(QStringLiteral("-"), -1, false); }
 
-
 // Whether objects of the dynamic type of C are of kind T. Out of the loop below: it runs once
 // per class met, and its call would otherwise cost the loop its registers.
 template <class T> [[gnu::noinline]] bool isKind(const TkvlComponent *C)
@@ -58,8 +57,8 @@ template <class T, class F> bool forSelected(TkvlCustomDesigner *Designer, F App
     // Selections are mostly of one class: its kind is decided once. The object's dynamic type
     // is read without a call (two of them per object cost more than the change itself); the
     // last type found of kind T and the last one found not to be are remembered, so that a
-    // mixed selection decides again only when it meets a third class.
-    // What was passed over is counted off the common path, which then only reads and stores.
+    // mixed selection decides again only when it meets a third class. What is passed over is
+    // counted off the common path, which then only reads the type and restrictions and stores.
     size_t passed = 0;
     const std::type_info *yes = nullptr, *no = nullptr;
     for (TkvlComponent *c : Designer->SelectedObjects) {
