@@ -2,7 +2,8 @@
 // written by the memos' own setters (its floor), in one run:
 //   AutoWidth / AutoWidthFloor   the check-mark command "Larghezza automatica" (Execute);
 //   WidthCm / WidthFloor         a width typed in centimetres through the position editor.
-// At the end the goals are printed: each at most 2x its floor, growing linearly.
+// They run interleaved at random, five times each; the goals are printed from the fastest run of
+// each: at most 2x its floor, growing linearly.
 // The check-mark floor stores one byte per memo; the command must also read each object's
 // type and restrictions, which lie in two other memory lines of the object, and it makes its
 // editor first: below some thousand memos that, not the store, sets its time.
@@ -86,38 +87,35 @@ void memoArgs(benchmark::internal::Benchmark *b)
     for (int n : {100, 1000, 10000})
         b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
-}
-
-double at(const std::map<std::string, double> &t, const char *what, int memos)
-{
-    const auto it = t.find(std::string(what) + "/memos:" + std::to_string(memos) + "/min_time:0.200");
-    return it == t.end() ? 0 : it->second;
+    b->MinTime(0.2);
+    b->Repetitions(5);
 }
 
 } // namespace
 
-BENCHMARK(AutoWidthFloor)->Apply(memoArgs)->MinTime(0.2);
-BENCHMARK(AutoWidth)->Apply(memoArgs)->MinTime(0.2);
-BENCHMARK(WidthFloor)->Apply(memoArgs)->MinTime(0.2);
-BENCHMARK(WidthCm)->Apply(memoArgs)->MinTime(0.2);
+BENCHMARK(AutoWidthFloor)->Apply(memoArgs);
+BENCHMARK(AutoWidth)->Apply(memoArgs);
+BENCHMARK(WidthFloor)->Apply(memoArgs);
+BENCHMARK(WidthCm)->Apply(memoArgs);
 
 int main(int argc, char **argv)
 {
     benchsupport::useOffscreenAndProjectFonts(LIRRA_SOURCE_ROOT);
     QApplication app(argc, argv);
     registerDesignerOnce();
-    benchmark::Initialize(&argc, argv);
-    benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto &t = reporter.times;
+    benchsupport::FastestRunReporter reporter;
+    benchsupport::runInterleaved(argc, argv, reporter);
+    const auto at = [&reporter](const char *what, int memos) {
+        return reporter.FastestStartingWith(std::string(what) + "/memos:" + std::to_string(memos) + "/");
+    };
     std::printf("\nGoals (each against its floor):\n");
     const std::pair<const char *, const char *> pairs[] = {{"AutoWidth", "AutoWidthFloor"}, {"WidthCm", "WidthFloor"}};
     for (const auto &[what, floor] : pairs) {
         std::printf("  %-9s", what);
         for (int n : {100, 1000, 10000})
-            std::printf("  %d memos %.2fx", n, at(t, what, n) / std::max(1e-9, at(t, floor, n)));
+            std::printf("  %d memos %.2fx", n, at(what, n) / std::max(1e-9, at(floor, n)));
         std::printf("  (goal <= 2)   10,000/1,000 %.1f (10 is linear)\n",
-                    at(t, what, 10000) / std::max(1e-9, at(t, what, 1000)));
+                    at(what, 10000) / std::max(1e-9, at(what, 1000)));
     }
     return 0;
 }

@@ -44,36 +44,47 @@ void add(TkvlComponentEditor &E, const char *Key, int Tag, bool Checked)
 
 void separator(TkvlComponentEditor &E) { E.AddItem(QStringLiteral("-"), -1, false); }
 
-bool modifiable(const TkvlComponent *C) { return !C->HasRestriction(rfDontModify); }
+// Whether objects of the dynamic type of C are of kind T. Out of the loop below: it runs once
+// per class met, and its call would otherwise cost the loop its registers.
+template <class T> [[gnu::noinline]] bool isKind(const TkvlComponent *C)
+{
+    return C->ClassType()->inheritsFrom(T::StaticClass());
+}
 
 // Every selected object of kind T that may be changed gets Apply; true when there was one.
 template <class T, class F> bool forSelected(TkvlCustomDesigner *Designer, F Apply)
 {
     // Selections are mostly of one class: its kind is decided once. The object's dynamic type
-    // is read without a call (two of them per object cost more than the change itself); two
-    // type records of one class only decide the kind once more.
-    bool any = false;
-    const std::type_info *last = nullptr;
-    bool lastIs = false;
+    // is read without a call (two of them per object cost more than the change itself); the
+    // last type found of kind T and the last one found not to be are remembered, so that a
+    // mixed selection decides again only when it meets a third class. What is passed over is
+    // counted off the common path, which then only reads the type and restrictions and stores.
+    size_t passed = 0;
+    const std::type_info *yes = nullptr, *no = nullptr;
     for (TkvlComponent *c : Designer->SelectedObjects) {
         const std::type_info *type = &typeid(*c);
-        if (type != last) {
-            last = type;
-            lastIs = c->ClassType()->inheritsFrom(T::StaticClass());
+        if (type != yes) [[unlikely]] {
+            if (type == no || !isKind<T>(c)) {
+                no = type;
+                ++passed;
+                continue;
+            }
+            yes = type;
         }
-        if (lastIs && modifiable(c)) {
-            Apply(*static_cast<T *>(c));
-            any = true;
+        if (c->HasRestriction(rfDontModify)) [[unlikely]] {
+            ++passed;
+            continue;
         }
+        Apply(*static_cast<T *>(c));
     }
-    return any;
+    return passed < Designer->SelectedObjects.size();
 }
 
-// A check mark on every selected memo. Apart from the command's other paths, so that the
-// loop keeps the flag, the value and the result in registers.
-[[gnu::noinline]] bool setFlag(TkvlCustomDesigner *Designer, bool TkvlCustomMemoView::*Flag, bool Value)
+// A check mark on every selected memo. The flag is part of the type, so that the loop stores
+// at a fixed place of the object.
+template <bool TkvlCustomMemoView::*Flag> bool setFlag(TkvlCustomDesigner *Designer, bool Value)
 {
-    return forSelected<TkvlCustomMemoView>(Designer, [Flag, Value](TkvlCustomMemoView &m) { m.*Flag = Value; });
+    return forSelected<TkvlCustomMemoView>(Designer, [Value](TkvlCustomMemoView &m) { m.*Flag = Value; });
 }
 
 TkvlStretchMode stretch(bool Checked, TkvlStretchMode Mode) { return Checked ? Mode : smDontStretch; }
@@ -154,14 +165,17 @@ bool TkvlCustomMemoEditor::Execute(int Tag, bool Checked)
         formats = std::make_unique<TkvlFormatCollection>();
         formats->Assign(m->Formats());
     }
-    // The check marks are plain flags: the one to set is chosen once for the whole selection.
-    using Flag = bool TkvlCustomMemoView::*;
-    static constexpr Flag flags[] = {&TkvlCustomMemoView::AutoWidth,        &TkvlCustomMemoView::WordWrap,
-                                     &TkvlCustomMemoView::SuppressRepeated, &TkvlCustomMemoView::HideZeros,
-                                     &TkvlCustomMemoView::AllowExpressions, &TkvlCustomMemoView::AllowHTMLTags};
     bool any;
     if (Tag >= 3 && Tag <= 8) {
-        any = setFlag(Designer, flags[Tag - 3], Checked);
+        using M = TkvlCustomMemoView;
+        switch (Tag) {
+        case 3: any = setFlag<&M::AutoWidth>(Designer, Checked); break;
+        case 4: any = setFlag<&M::WordWrap>(Designer, Checked); break;
+        case 5: any = setFlag<&M::SuppressRepeated>(Designer, Checked); break;
+        case 6: any = setFlag<&M::HideZeros>(Designer, Checked); break;
+        case 7: any = setFlag<&M::AllowExpressions>(Designer, Checked); break;
+        default: any = setFlag<&M::AllowHTMLTags>(Designer, Checked); break;
+        }
     } else {
         any = forSelected<TkvlCustomMemoView>(Designer, [&](TkvlCustomMemoView &m) {
             switch (Tag) {

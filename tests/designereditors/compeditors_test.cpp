@@ -177,6 +177,35 @@ TEST_F(CompEditors, CheckMarkCommandsSkipRestrictedObjects)
     EXPECT_FALSE(r.memo1->SuppressRepeated);
 }
 
+TEST_F(CompEditors, EachMemoCheckMarkSetsItsOwnFlagOnEveryMemo)
+{
+    // Read through the published properties, so that a command writing the wrong flag shows.
+    const std::pair<int, const char16_t *> marks[] = {{3, u"AutoWidth"},        {4, u"WordWrap"},
+                                                      {5, u"SuppressRepeated"}, {6, u"HideZeros"},
+                                                      {7, u"AllowExpressions"}, {8, u"AllowHTMLTags"}};
+    auto *memo3 = add<TkvlMemoView>(r.band);
+    const std::vector<TkvlMemoView *> memos{r.memo1, r.memo2, memo3};
+    const auto flags = [&](TkvlMemoView *m) {
+        QString out;
+        for (const auto &[tag, name] : marks)
+            out += m->ClassType()->findProp(name)->getOrd(m) ? u'1' : u'0';
+        return out;
+    };
+    select({r.memo1, r.memo2, memo3});
+    for (size_t k = 0; k < std::size(marks); ++k) {
+        for (const bool on : {true, false}) {
+            std::vector<QString> expected;
+            for (TkvlMemoView *m : memos) {
+                expected.push_back(flags(m));
+                expected.back()[qsizetype(k)] = on ? u'1' : u'0';
+            }
+            EXPECT_TRUE(editorOf(r.memo1)->Execute(marks[k].first, on));
+            for (size_t i = 0; i < memos.size(); ++i)
+                EXPECT_EQ(flags(memos[i]), expected[i]) << "tag " << marks[k].first << " on " << on << " memo " << i;
+        }
+    }
+}
+
 TEST_F(CompEditors, BandCommandsChangeTheFirstBandUnlessRestricted)
 {
     auto *group = add<TkvlGroupHeader>(r.page);
