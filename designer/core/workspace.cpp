@@ -15,7 +15,6 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -401,85 +400,16 @@ void TkvlWorkspace::DrawMM(TCanvas *Canvas, int AWidth, int AHeight)
 {
     const TColor base = FGridLCD ? 0xE2E2E2 : 0xE8E8E8;
     const double step = (FGridType == gt1cm ? kvlWs01cm : kvlWs01in) * FScale;
-    if (!(step > 0) || AWidth <= 0)
-        return;
-    // Lines in order: at each step the vertical one, then the horizontal one over it, so where two
-    // cross the later step's colour shows.
-    struct GridLine {
-        int pos;
-        QRgb color;
-    };
-    std::vector<GridLine> lines;
-    const int limit = std::max(AWidth, AHeight);
-    for (int k = 0; k * step < limit; ++k) {
-        TColor color = base;
-        if (k % 10 != 0) {
-            if (FGridType == gt1cm && k % 5 != 0)
-                continue;  // white: not drawn
-            color = base + 0x101010;
-        }
-        lines.push_back({int(rtl::Round(k * step)), rtl::ToQColor(color).rgb()});
-    }
-    // A one-pixel column costs a span per row; one row holding every vertical line, copied down the
-    // view, is far cheaper and also lays the background.
-    QImage row(AWidth, 1, QImage::Format_RGB32);
-    row.fill(rtl::ToQColor(FColor));
-    auto *rowPixels = reinterpret_cast<QRgb *>(row.scanLine(0));
-    for (const GridLine &l : lines)
-        if (l.pos < AWidth)
-            rowPixels[l.pos] = l.color;
-    Canvas->setRasterOp(gfx::RasterOp::Copy);
-    // The plain rows between two horizontal lines are alike: each run of them is drawn at once
-    // from a block of copies of the row, as tall as the longest run.
-    int tallest = 0, last = -1;
-    for (const GridLine &l : lines) {
-        const int pos = std::min(l.pos, AHeight);
-        tallest = std::max(tallest, pos - last - 1);
-        last = std::max(last, pos);
-    }
-    tallest = std::max(tallest, AHeight - last - 1);
-    QImage block(AWidth, std::max(tallest, 1), QImage::Format_RGB32);
-    for (int r = 0; r < block.height(); ++r)
-        std::memcpy(block.scanLine(r), rowPixels, size_t(AWidth) * sizeof(QRgb));
-    size_t next = 0;
-    QImage across(AWidth, 1, QImage::Format_RGB32);
-    for (int y = 0; y < AHeight; ++y) {
-        while (next < lines.size() && lines[next].pos < y)
-            ++next;
-        while (next + 1 < lines.size() && lines[next + 1].pos == y)  // at a tiny zoom the last step wins
-            ++next;
-        if (next == lines.size() || lines[next].pos != y) {
-            const int end = next == lines.size() ? AHeight : std::min(lines[next].pos, AHeight);
-            const int rows = std::min(end - y, block.height());
-            Canvas->drawImage(QRect(0, y, AWidth, rows), block, QRect(0, 0, AWidth, rows));
-            y += rows - 1;
-            continue;
-        }
-        // A horizontal line: over the vertical lines of earlier steps, under those of later ones.
-        across.fill(lines[next].color);  // a copy still held by the canvas stays as it was drawn
-        auto *acrossPixels = reinterpret_cast<QRgb *>(across.scanLine(0));
-        for (size_t i = next + 1; i < lines.size(); ++i)
-            if (lines[i].pos < AWidth)
-                acrossPixels[lines[i].pos] = lines[i].color;
-        Canvas->drawImage(QRect(0, y, AWidth, 1), across);
-    }
+    FGrid.DrawLines(Canvas, AWidth, AHeight, step, FGridType == gt1cm, base, FColor);
 }
 
 void TkvlWorkspace::DrawPoints(TCanvas *Canvas, int AWidth, int AHeight)
 {
     const double sx = FGridX * FScale, sy = FGridY * FScale;
-    if (!(sx > 2 && sy > 2) || AWidth <= 0)
+    if (!(sx > 2 && sy > 2))
         return;
-    QImage row(AWidth, 1, QImage::Format_RGB32);
-    row.fill(rtl::ToQColor(FColor));
     const QRgb dot = FGridType == gtDialog ? qRgb(0, 0, 0) : qRgb(0x80, 0x80, 0x80);
-    for (int k = 0; k * sx < AWidth; ++k) {
-        const int x = int(rtl::Round(k * sx));
-        if (x < AWidth)
-            row.setPixel(x, 0, dot);
-    }
-    for (int k = 0; k * sy < AHeight; ++k)
-        Canvas->drawImage(QRect(0, int(rtl::Round(k * sy)), AWidth, 1), row);
+    FGrid.DrawDots(Canvas, AWidth, AHeight, sx, sy, dot, FColor);
 }
 
 void TkvlWorkspace::DrawObjects(TCanvas *Canvas)

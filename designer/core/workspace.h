@@ -3,6 +3,7 @@
 // lists it shares with the designer window, grid and caption settings, the band layout, and
 // the drawing of the page onto any canvas. The workspace control, the margins panel and the
 // mouse and key gestures sit on top of it and keep their state here.
+#include "designer/core/gridpicture.h"
 #include "platform/rtl/color.h"
 #include "platform/rtl/exceptions.h"
 #include "report/core/kvlrect.h"
@@ -243,6 +244,7 @@ private:
         QImage Image;
     };
     std::unordered_map<const TkvlBand *, CaptionStripImage> FCaptionStrips;
+    TkvlGridPicture FGrid;
 
     TkvlWorkspaceView *FView = nullptr;
     TkvlObjectLists *FLists = nullptr;
