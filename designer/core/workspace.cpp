@@ -462,42 +462,63 @@ struct TkvlWorkspace::CaptionLayout {
     bool Fits = false;     // everything lies inside the strip
 };
 
-TkvlWorkspace::CaptionLayout TkvlWorkspace::LayOutCaption(TCanvas *Canvas, TkvlBand *B, int Y1) const
+TkvlWorkspace::CaptionLayout TkvlWorkspace::LayOutCaption(TCanvas *Canvas, TkvlBand *B, int Y1,
+                                                          CaptionCache &Cache) const
 {
     CaptionLayout L;
     const int w = px(B->Width());
     L.Strip = QRect(QPoint(1, Y1 + 1), QPoint(w - 1, px(B->Top()) - 1));
     L.Fill = B->Is<TkvlDataBand>() ? TColor(0x30A7E0) : clBtnFace;
-    L.Kind = kvlResources().Get(B->BandName());
-    L.Name = QStringLiteral(": ") + B->Name();
     L.TextY = Y1 + 2;
-    Canvas->setFont(captionFont(FScale, true));
-    L.NameX = 6 + Canvas->textWidth(L.Kind);
-    const int textHeight = Canvas->textHeight(L.Kind);
-    Canvas->setFont(captionFont(FScale, false));
-    int right = L.NameX + Canvas->textWidth(L.Name), left = 6;
+    QString rightText;
+    auto *db = rtl_cast<TkvlDataBand>(B);
+    auto *gh = db ? nullptr : rtl_cast<TkvlGroupHeader>(B);
     if (FShowBandCaptions) {
-        if (auto *db = rtl_cast<TkvlDataBand>(B)) {
-            if (db->DataSet() && db->Report())
-                L.Right = db->Report()->GetAlias(db->DataSet());
-            else if (db->RowCount() != 0)
-                L.Right = QString::number(db->RowCount());
-            const int tw = Canvas->textWidth(L.Right);
+        if (db && db->DataSet() && db->Report())
+            rightText = db->Report()->GetAlias(db->DataSet());
+        else if (db && db->RowCount() != 0)
+            rightText = QString::number(db->RowCount());
+        else if (gh)
+            rightText = gh->Condition;
+    }
+    const QString kind = kvlResources().Get(B->BandName());
+    if (Cache.Scale != FScale || Cache.Ppi != Canvas->ppiY() || Cache.Kind != kind || Cache.BandName != B->Name() ||
+        Cache.Right != rightText) {
+        Cache.Scale = FScale;
+        Cache.Ppi = Canvas->ppiY();
+        Cache.Kind = kind;
+        Cache.BandName = B->Name();
+        Cache.Name = QStringLiteral(": ") + B->Name();
+        Cache.Right = rightText;
+        Canvas->setFont(captionFont(FScale, true));
+        Cache.KindWidth = Canvas->textWidth(kind);
+        Cache.TextHeight = Canvas->textHeight(kind);
+        Canvas->setFont(captionFont(FScale, false));
+        Cache.NameWidth = Canvas->textWidth(Cache.Name);
+        Cache.RightWidth = Canvas->textWidth(rightText);
+        Cache.Image = QImage();
+    }
+    L.Kind = Cache.Kind;
+    L.Name = Cache.Name;
+    L.Right = Cache.Right;
+    L.NameX = 6 + Cache.KindWidth;
+    int right = L.NameX + Cache.NameWidth, left = 6;
+    if (FShowBandCaptions) {
+        if (db) {
             L.Button = FScale > 0.7;
-            L.ButtonX = int(rtl::Round(B->Width() * FScale - tw - 24));
+            L.ButtonX = int(rtl::Round(B->Width() * FScale - Cache.RightWidth - 24));
             L.ButtonY = int(rtl::Round(2 * FScale + Y1));
-            L.RightX = int(rtl::Round(B->Width() * FScale - tw - 3));
-        } else if (auto *gh = rtl_cast<TkvlGroupHeader>(B)) {
-            L.Right = gh->Condition;
-            L.RightX = int(rtl::Round(B->Width() * FScale - Canvas->textWidth(gh->Condition) - 3));
+            L.RightX = int(rtl::Round(B->Width() * FScale - Cache.RightWidth - 3));
+        } else if (gh) {
+            L.RightX = int(rtl::Round(B->Width() * FScale - Cache.RightWidth - 3));
         }
         L.RightY = Y1 + 3;
     }
-    int bottom = L.TextY + textHeight;
+    int bottom = L.TextY + Cache.TextHeight;
     if (!L.Right.isEmpty()) {
         left = std::min(left, L.RightX);
-        right = std::max(right, L.RightX + Canvas->textWidth(L.Right));
-        bottom = std::max(bottom, L.RightY + textHeight);
+        right = std::max(right, L.RightX + Cache.RightWidth);
+        bottom = std::max(bottom, L.RightY + Cache.TextHeight);
     }
     const TImageList &images = kvlResources().GetMainButtonImages();
     if (L.Button && 53 < images.Count()) {
@@ -535,18 +556,21 @@ void TkvlWorkspace::DrawBandCaption(TCanvas *Canvas, TkvlBand *B)
     if (!B->Vertical()) {
         const int y1 = px(B->Top() - FBandHeader), w = px(B->Width()), y2 = px(B->Top() + B->Height());
         Canvas->rectangle(0, y1, w + 1, y2 + 1);
-        const CaptionLayout L = LayOutCaption(Canvas, B, y1);
+        if (FCaptionStrips.size() > 512)  // bands deleted since leave their entries behind
+            FCaptionStrips.clear();
+        CaptionCache &c = FCaptionStrips[B];
+        const CaptionLayout L = LayOutCaption(Canvas, B, y1, c);
         if (FShowBandCaptions && L.Fits && !L.Strip.isEmpty()) {
             // The strip is opaque: its image, drawn once, stands for the fill and the texts.
             const QPoint origin = L.Strip.topLeft();
-            if (FCaptionStrips.size() > 512)  // bands deleted since leave their images behind
-                FCaptionStrips.clear();
-            CaptionStripImage &c = FCaptionStrips[B];
             const QPoint rightAt = QPoint(L.RightX, L.RightY) - origin, buttonAt = QPoint(L.ButtonX, L.ButtonY) - origin;
-            if (c.Image.isNull() || c.Size != L.Strip.size() || c.Scale != FScale || c.Fill != L.Fill ||
-                c.Button != L.Button || c.RightAt != rightAt || c.ButtonAt != buttonAt || c.Kind != L.Kind ||
-                c.Name != L.Name || c.Right != L.Right) {
-                c = {L.Kind, L.Name, L.Right, L.Strip.size(), rightAt, buttonAt, L.Fill, L.Button, FScale, QImage()};
+            if (c.Image.isNull() || c.Size != L.Strip.size() || c.Fill != L.Fill || c.Button != L.Button ||
+                c.RightAt != rightAt || c.ButtonAt != buttonAt) {
+                c.Size = L.Strip.size();
+                c.Fill = L.Fill;
+                c.Button = L.Button;
+                c.RightAt = rightAt;
+                c.ButtonAt = buttonAt;
                 c.Image = QImage(L.Strip.size(), QImage::Format_RGB32);
                 gfx::PainterCanvas strip(&c.Image, Canvas->ppiX(), Canvas->ppiY());
                 strip.setBkMode(gfx::BkMode::Transparent);

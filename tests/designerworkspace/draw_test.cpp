@@ -180,8 +180,8 @@ TEST(WorkspaceDrawing, ColumnsOfADataBandAreDottedRectangles)
     EXPECT_EQ(dotted[1].top(), 100);
 }
 
-// A caption drawn once is reused while its band is unchanged: a renamed band, or a data band
-// given a row count, paints as a fresh workspace paints it.
+// A caption drawn once is reused while its band and the zoom are unchanged: a renamed band, a data
+// band given a row count, a narrower band or another zoom paints as a fresh workspace paints it.
 TEST(WorkspaceDrawing, BandCaptionsFollowTheirBand)
 {
     auto paint = [](Workspace &w) {
@@ -193,10 +193,12 @@ TEST(WorkspaceDrawing, BandCaptionsFollowTheirBand)
     };
     const struct {
         const char *name;
-        std::function<void(TkvlMasterData *)> change;
+        std::function<void(TkvlWorkspace &, TkvlMasterData *)> change;
     } cases[] = {
-        {"renamed", [](TkvlMasterData *b) { b->SetName(QStringLiteral("Elenco")); }},
-        {"row count", [](TkvlMasterData *b) { b->SetRowCount(7); }},
+        {"renamed", [](TkvlWorkspace &, TkvlMasterData *b) { b->SetName(QStringLiteral("Elenco")); }},
+        {"row count", [](TkvlWorkspace &, TkvlMasterData *b) { b->SetRowCount(7); }},
+        {"narrower", [](TkvlWorkspace &, TkvlMasterData *b) { b->SetWidth(500); }},
+        {"zoomed", [](TkvlWorkspace &ws, TkvlMasterData *) { ws.SetScale(1.25); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,10 +206,10 @@ TEST(WorkspaceDrawing, BandCaptionsFollowTheirBand)
         auto *band = shown.band<TkvlMasterData>("MasterData1", 40, 60);
         shown.load();
         const QImage before = paint(shown);
-        c.change(band);
+        c.change(shown.ws, band);
         const QImage after = paint(shown);
         Workspace fresh;
-        c.change(fresh.band<TkvlMasterData>("MasterData1", 40, 60));
+        c.change(fresh.ws, fresh.band<TkvlMasterData>("MasterData1", 40, 60));
         fresh.load();
         EXPECT_NE(after, before);
         EXPECT_EQ(after, paint(fresh));
