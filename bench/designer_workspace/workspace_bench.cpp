@@ -3,7 +3,8 @@
 //   beside the same objects' own Draw onto a cleared image of the same size (goal: at most 1.5x);
 //   AdjustBands on 20 bands holding 200, 2,000 and 20,000 views, beside a plain pass reading
 //   every view's bounds and testing them against each band's rectangle (goal: at most 3x).
-// Both should grow linearly. The ratios are printed at the end.
+// Both should grow linearly. Ours and the peer run interleaved, five times each; the ratios of
+// the fastest runs are printed at the end.
 #include "bench/support/ratioreporter.h"
 #include "designer/core/workspace.h"
 #include "platform/gfx/paintercanvas.h"
@@ -120,10 +121,12 @@ void BM_BoundsAgainstBands(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_WorkspacePaint)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ObjectsOwnDraw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AdjustBands)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BoundsAgainstBands)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+#define PAINT_SIZES ->Arg(100)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond)
+#define LAYOUT_SIZES ->Arg(200)->Arg(2000)->Arg(20000)->Repetitions(5)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_WorkspacePaint) PAINT_SIZES;
+BENCHMARK(BM_ObjectsOwnDraw) PAINT_SIZES;
+BENCHMARK(BM_AdjustBands) LAYOUT_SIZES;
+BENCHMARK(BM_BoundsAgainstBands) LAYOUT_SIZES;
 
 } // namespace
 
@@ -134,10 +137,13 @@ int main(int argc, char **argv)
     rtl::RegisterRootClasses();
     kvlInitReportUnit();
     kvlInitResources();
-    benchmark::Initialize(&argc, argv);
-    benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char *ours, const char *peer, const char *n) { reporter.PrintRatio(ours, peer, n); };
+    benchsupport::FastestRunReporter reporter;
+    benchsupport::runInterleaved(argc, argv, reporter);
+    auto ratio = [&](const char *ours, const char *peer, const char *n) {
+        const double a = reporter.Fastest(ours, n), b = reporter.Fastest(peer, n);
+        if (a > 0 && b > 0)
+            std::printf("%-18s %6s: %10.3f vs %10.3f  ratio %.2f\n", ours, n, a, b, a / b);
+    };
     for (const char *n : {"100", "1000", "10000"})
         ratio("BM_WorkspacePaint", "BM_ObjectsOwnDraw", n);
     for (const char *n : {"200", "2000", "20000"})

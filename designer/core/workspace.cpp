@@ -15,7 +15,6 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -401,85 +400,16 @@ void TkvlWorkspace::DrawMM(TCanvas *Canvas, int AWidth, int AHeight)
 {
     const TColor base = FGridLCD ? 0xE2E2E2 : 0xE8E8E8;
     const double step = (FGridType == gt1cm ? kvlWs01cm : kvlWs01in) * FScale;
-    if (!(step > 0) || AWidth <= 0)
-        return;
-    // Lines in order: at each step the vertical one, then the horizontal one over it, so where two
-    // cross the later step's colour shows.
-    struct GridLine {
-        int pos;
-        QRgb color;
-    };
-    std::vector<GridLine> lines;
-    const int limit = std::max(AWidth, AHeight);
-    for (int k = 0; k * step < limit; ++k) {
-        TColor color = base;
-        if (k % 10 != 0) {
-            if (FGridType == gt1cm && k % 5 != 0)
-                continue;  // white: not drawn
-            color = base + 0x101010;
-        }
-        lines.push_back({int(rtl::Round(k * step)), rtl::ToQColor(color).rgb()});
-    }
-    // A one-pixel column costs a span per row; one row holding every vertical line, copied down the
-    // view, is far cheaper and also lays the background.
-    QImage row(AWidth, 1, QImage::Format_RGB32);
-    row.fill(rtl::ToQColor(FColor));
-    auto *rowPixels = reinterpret_cast<QRgb *>(row.scanLine(0));
-    for (const GridLine &l : lines)
-        if (l.pos < AWidth)
-            rowPixels[l.pos] = l.color;
-    Canvas->setRasterOp(gfx::RasterOp::Copy);
-    // The plain rows between two horizontal lines are alike: each run of them is drawn at once
-    // from a block of copies of the row, as tall as the longest run.
-    int tallest = 0, last = -1;
-    for (const GridLine &l : lines) {
-        const int pos = std::min(l.pos, AHeight);
-        tallest = std::max(tallest, pos - last - 1);
-        last = std::max(last, pos);
-    }
-    tallest = std::max(tallest, AHeight - last - 1);
-    QImage block(AWidth, std::max(tallest, 1), QImage::Format_RGB32);
-    for (int r = 0; r < block.height(); ++r)
-        std::memcpy(block.scanLine(r), rowPixels, size_t(AWidth) * sizeof(QRgb));
-    size_t next = 0;
-    QImage across(AWidth, 1, QImage::Format_RGB32);
-    for (int y = 0; y < AHeight; ++y) {
-        while (next < lines.size() && lines[next].pos < y)
-            ++next;
-        while (next + 1 < lines.size() && lines[next + 1].pos == y)  // at a tiny zoom the last step wins
-            ++next;
-        if (next == lines.size() || lines[next].pos != y) {
-            const int end = next == lines.size() ? AHeight : std::min(lines[next].pos, AHeight);
-            const int rows = std::min(end - y, block.height());
-            Canvas->drawImage(QRect(0, y, AWidth, rows), block, QRect(0, 0, AWidth, rows));
-            y += rows - 1;
-            continue;
-        }
-        // A horizontal line: over the vertical lines of earlier steps, under those of later ones.
-        across.fill(lines[next].color);  // a copy still held by the canvas stays as it was drawn
-        auto *acrossPixels = reinterpret_cast<QRgb *>(across.scanLine(0));
-        for (size_t i = next + 1; i < lines.size(); ++i)
-            if (lines[i].pos < AWidth)
-                acrossPixels[lines[i].pos] = lines[i].color;
-        Canvas->drawImage(QRect(0, y, AWidth, 1), across);
-    }
+    FGrid.DrawLines(Canvas, AWidth, AHeight, step, FGridType == gt1cm, base, FColor);
 }
 
 void TkvlWorkspace::DrawPoints(TCanvas *Canvas, int AWidth, int AHeight)
 {
     const double sx = FGridX * FScale, sy = FGridY * FScale;
-    if (!(sx > 2 && sy > 2) || AWidth <= 0)
+    if (!(sx > 2 && sy > 2))
         return;
-    QImage row(AWidth, 1, QImage::Format_RGB32);
-    row.fill(rtl::ToQColor(FColor));
     const QRgb dot = FGridType == gtDialog ? qRgb(0, 0, 0) : qRgb(0x80, 0x80, 0x80);
-    for (int k = 0; k * sx < AWidth; ++k) {
-        const int x = int(rtl::Round(k * sx));
-        if (x < AWidth)
-            row.setPixel(x, 0, dot);
-    }
-    for (int k = 0; k * sy < AHeight; ++k)
-        Canvas->drawImage(QRect(0, int(rtl::Round(k * sy)), AWidth, 1), row);
+    FGrid.DrawDots(Canvas, AWidth, AHeight, sx, sy, dot, FColor);
 }
 
 void TkvlWorkspace::DrawObjects(TCanvas *Canvas)
@@ -532,42 +462,63 @@ struct TkvlWorkspace::CaptionLayout {
     bool Fits = false;     // everything lies inside the strip
 };
 
-TkvlWorkspace::CaptionLayout TkvlWorkspace::LayOutCaption(TCanvas *Canvas, TkvlBand *B, int Y1) const
+TkvlWorkspace::CaptionLayout TkvlWorkspace::LayOutCaption(TCanvas *Canvas, TkvlBand *B, int Y1,
+                                                          CaptionCache &Cache) const
 {
     CaptionLayout L;
     const int w = px(B->Width());
     L.Strip = QRect(QPoint(1, Y1 + 1), QPoint(w - 1, px(B->Top()) - 1));
     L.Fill = B->Is<TkvlDataBand>() ? TColor(0x30A7E0) : clBtnFace;
-    L.Kind = kvlResources().Get(B->BandName());
-    L.Name = QStringLiteral(": ") + B->Name();
     L.TextY = Y1 + 2;
-    Canvas->setFont(captionFont(FScale, true));
-    L.NameX = 6 + Canvas->textWidth(L.Kind);
-    const int textHeight = Canvas->textHeight(L.Kind);
-    Canvas->setFont(captionFont(FScale, false));
-    int right = L.NameX + Canvas->textWidth(L.Name), left = 6;
+    QString rightText;
+    auto *db = rtl_cast<TkvlDataBand>(B);
+    auto *gh = db ? nullptr : rtl_cast<TkvlGroupHeader>(B);
     if (FShowBandCaptions) {
-        if (auto *db = rtl_cast<TkvlDataBand>(B)) {
-            if (db->DataSet() && db->Report())
-                L.Right = db->Report()->GetAlias(db->DataSet());
-            else if (db->RowCount() != 0)
-                L.Right = QString::number(db->RowCount());
-            const int tw = Canvas->textWidth(L.Right);
+        if (db && db->DataSet() && db->Report())
+            rightText = db->Report()->GetAlias(db->DataSet());
+        else if (db && db->RowCount() != 0)
+            rightText = QString::number(db->RowCount());
+        else if (gh)
+            rightText = gh->Condition;
+    }
+    const QString kind = kvlResources().Get(B->BandName());
+    if (Cache.Scale != FScale || Cache.Ppi != Canvas->ppiY() || Cache.Kind != kind || Cache.BandName != B->Name() ||
+        Cache.Right != rightText) {
+        Cache.Scale = FScale;
+        Cache.Ppi = Canvas->ppiY();
+        Cache.Kind = kind;
+        Cache.BandName = B->Name();
+        Cache.Name = QStringLiteral(": ") + B->Name();
+        Cache.Right = rightText;
+        Canvas->setFont(captionFont(FScale, true));
+        Cache.KindWidth = Canvas->textWidth(kind);
+        Cache.TextHeight = Canvas->textHeight(kind);
+        Canvas->setFont(captionFont(FScale, false));
+        Cache.NameWidth = Canvas->textWidth(Cache.Name);
+        Cache.RightWidth = Canvas->textWidth(rightText);
+        Cache.Image = QImage();
+    }
+    L.Kind = Cache.Kind;
+    L.Name = Cache.Name;
+    L.Right = Cache.Right;
+    L.NameX = 6 + Cache.KindWidth;
+    int right = L.NameX + Cache.NameWidth, left = 6;
+    if (FShowBandCaptions) {
+        if (db) {
             L.Button = FScale > 0.7;
-            L.ButtonX = int(rtl::Round(B->Width() * FScale - tw - 24));
+            L.ButtonX = int(rtl::Round(B->Width() * FScale - Cache.RightWidth - 24));
             L.ButtonY = int(rtl::Round(2 * FScale + Y1));
-            L.RightX = int(rtl::Round(B->Width() * FScale - tw - 3));
-        } else if (auto *gh = rtl_cast<TkvlGroupHeader>(B)) {
-            L.Right = gh->Condition;
-            L.RightX = int(rtl::Round(B->Width() * FScale - Canvas->textWidth(gh->Condition) - 3));
+            L.RightX = int(rtl::Round(B->Width() * FScale - Cache.RightWidth - 3));
+        } else if (gh) {
+            L.RightX = int(rtl::Round(B->Width() * FScale - Cache.RightWidth - 3));
         }
         L.RightY = Y1 + 3;
     }
-    int bottom = L.TextY + textHeight;
+    int bottom = L.TextY + Cache.TextHeight;
     if (!L.Right.isEmpty()) {
         left = std::min(left, L.RightX);
-        right = std::max(right, L.RightX + Canvas->textWidth(L.Right));
-        bottom = std::max(bottom, L.RightY + textHeight);
+        right = std::max(right, L.RightX + Cache.RightWidth);
+        bottom = std::max(bottom, L.RightY + Cache.TextHeight);
     }
     const TImageList &images = kvlResources().GetMainButtonImages();
     if (L.Button && 53 < images.Count()) {
@@ -605,18 +556,21 @@ void TkvlWorkspace::DrawBandCaption(TCanvas *Canvas, TkvlBand *B)
     if (!B->Vertical()) {
         const int y1 = px(B->Top() - FBandHeader), w = px(B->Width()), y2 = px(B->Top() + B->Height());
         Canvas->rectangle(0, y1, w + 1, y2 + 1);
-        const CaptionLayout L = LayOutCaption(Canvas, B, y1);
+        if (FCaptionStrips.size() > 512)  // bands deleted since leave their entries behind
+            FCaptionStrips.clear();
+        CaptionCache &c = FCaptionStrips[B];
+        const CaptionLayout L = LayOutCaption(Canvas, B, y1, c);
         if (FShowBandCaptions && L.Fits && !L.Strip.isEmpty()) {
             // The strip is opaque: its image, drawn once, stands for the fill and the texts.
             const QPoint origin = L.Strip.topLeft();
-            if (FCaptionStrips.size() > 512)  // bands deleted since leave their images behind
-                FCaptionStrips.clear();
-            CaptionStripImage &c = FCaptionStrips[B];
             const QPoint rightAt = QPoint(L.RightX, L.RightY) - origin, buttonAt = QPoint(L.ButtonX, L.ButtonY) - origin;
-            if (c.Image.isNull() || c.Size != L.Strip.size() || c.Scale != FScale || c.Fill != L.Fill ||
-                c.Button != L.Button || c.RightAt != rightAt || c.ButtonAt != buttonAt || c.Kind != L.Kind ||
-                c.Name != L.Name || c.Right != L.Right) {
-                c = {L.Kind, L.Name, L.Right, L.Strip.size(), rightAt, buttonAt, L.Fill, L.Button, FScale, QImage()};
+            if (c.Image.isNull() || c.Size != L.Strip.size() || c.Fill != L.Fill || c.Button != L.Button ||
+                c.RightAt != rightAt || c.ButtonAt != buttonAt) {
+                c.Size = L.Strip.size();
+                c.Fill = L.Fill;
+                c.Button = L.Button;
+                c.RightAt = rightAt;
+                c.ButtonAt = buttonAt;
                 c.Image = QImage(L.Strip.size(), QImage::Format_RGB32);
                 gfx::PainterCanvas strip(&c.Image, Canvas->ppiX(), Canvas->ppiY());
                 strip.setBkMode(gfx::BkMode::Transparent);

@@ -3,6 +3,7 @@
 // lists it shares with the designer window, grid and caption settings, the band layout, and
 // the drawing of the page onto any canvas. The workspace control, the margins panel and the
 // mouse and key gestures sit on top of it and keep their state here.
+#include "designer/core/gridpicture.h"
 #include "platform/rtl/color.h"
 #include "platform/rtl/exceptions.h"
 #include "report/core/kvlrect.h"
@@ -225,24 +226,29 @@ private:
     void DrawPoints(TCanvas *Canvas, int AWidth, int AHeight);
     void DrawBandCaption(TCanvas *Canvas, TkvlBand *B);
     struct CaptionLayout;
-    CaptionLayout LayOutCaption(TCanvas *Canvas, TkvlBand *B, int Y1) const;
+    struct CaptionCache;
+    CaptionLayout LayOutCaption(TCanvas *Canvas, TkvlBand *B, int Y1, CaptionCache &Cache) const;
     void DrawCaptionStrip(TCanvas *Canvas, const CaptionLayout &L, QPoint Origin) const;
     void DrawScriptSign(TCanvas *Canvas, TkvlComponent *C);
     void DrawPoint(TCanvas *Canvas, double X, double Y, int N) const;
     int px(double v) const;
 
-    // Each horizontal band's caption strip as last drawn, with what it was drawn from: a
-    // paint that finds the same inputs copies the image instead of drawing the texts again.
-    struct CaptionStripImage {
-        QString Kind, Name, Right;
+    // Each horizontal band's caption as last drawn. A paint that finds the same texts at the same
+    // zoom takes their widths from here; one that finds the same strip copies its image instead of
+    // drawing the texts again.
+    struct CaptionCache {
+        QString Kind, BandName, Name, Right;  // Name: ": " and the band's name
+        double Scale = 0;
+        int Ppi = 0;
+        int KindWidth = 0, NameWidth = 0, RightWidth = 0, TextHeight = 0;
         QSize Size;
         QPoint RightAt, ButtonAt;  // from the strip's corner
         TColor Fill = 0;
         bool Button = false;
-        double Scale = 0;
-        QImage Image;
+        QImage Image;  // null: draw the strip again
     };
-    std::unordered_map<const TkvlBand *, CaptionStripImage> FCaptionStrips;
+    std::unordered_map<const TkvlBand *, CaptionCache> FCaptionStrips;
+    TkvlGridPicture FGrid;
 
     TkvlWorkspaceView *FView = nullptr;
     TkvlObjectLists *FLists = nullptr;

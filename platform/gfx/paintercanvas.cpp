@@ -197,10 +197,6 @@ void PainterCanvas::line(int x0, int y0, int x1, int y1)
 void PainterCanvas::cosmeticLine(QPainter *p, int x0, int y0, int x1, int y1, bool lastPixel)
 {
     const Pen &pen = state().pen;
-    const QColor fg = qc(pen.color);
-    const bool opaqueGaps = state().bkMode == BkMode::Opaque;
-    const QColor bg = qc(state().bkColor);
-    const Pattern pat = cosmeticPattern(pen);
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
     const bool xMajor = dx >= dy;
@@ -208,6 +204,8 @@ void PainterCanvas::cosmeticLine(QPainter *p, int x0, int y0, int x1, int y1, bo
     const int count = major + (lastPixel ? 1 : 0);
     if (count <= 0)
         return;
+    const QColor fg = qc(pen.color);
+    const Pattern pat = cosmeticPattern(pen);
     if (pat.n == 0 && minor == 0) {   // straight solid line: one rectangle
         const int a = xMajor ? x0 : y0;
         const int b = a + (count - 1) * (xMajor ? sx : sy);
@@ -215,6 +213,8 @@ void PainterCanvas::cosmeticLine(QPainter *p, int x0, int y0, int x1, int y1, bo
         p->fillRect(xMajor ? QRect(lo, y0, len, 1) : QRect(x0, lo, 1, len), fg);
         return;
     }
+    const bool opaqueGaps = state().bkMode == BkMode::Opaque;
+    const QColor bg = qc(state().bkColor);
     int idx = 0, left = pat.n ? pat.len[0] : 0;
     bool on = true;
     // Runs of pixels on one row (or column) with one colour are filled together.

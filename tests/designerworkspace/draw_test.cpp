@@ -53,6 +53,56 @@ TEST(WorkspaceDrawing, CentimetreGridLinesEveryFiveMillimetresEveryCentimetreDar
     EXPECT_EQ(img.pixel(99, 99), white);
 }
 
+TEST(WorkspaceDrawing, GridFollowsEachChangeOfColourZoomSizeAndKind)
+{
+    // One workspace repainted after each change: what a paint keeps for the next must not show.
+    struct Probe {
+        int x, y;
+        QRgb rgb;
+    };
+    const QRgb white = qRgb(0xFF, 0xFF, 0xFF), grey = qRgb(0x80, 0x80, 0x80);
+    const QRgb mint = qRgb(0xCC, 0xFF, 0xCC);  // 0xCCFFCC blue-green-red
+    const struct {
+        const char *change;
+        std::function<void(TkvlWorkspace &)> apply;
+        int width, height;
+        std::vector<Probe> probes;
+    } steps[] = {
+        {"centimetres", [](TkvlWorkspace &) {}, 200, 100,
+         {{50, 50, white}, {19, 50, qRgb(0xF8, 0xF8, 0xF8)}, {38, 50, qRgb(0xE8, 0xE8, 0xE8)}}},
+        {"colour", [](TkvlWorkspace &ws) { ws.FColor = 0xCCFFCC; }, 200, 100,
+         {{50, 50, mint}, {19, 50, qRgb(0xF8, 0xF8, 0xF8)}}},
+        {"lighter grid", [](TkvlWorkspace &ws) { ws.FGridLCD = true; }, 200, 100,
+         {{38, 50, qRgb(0xE2, 0xE2, 0xE2)}, {19, 50, qRgb(0xF2, 0xF2, 0xF2)}, {50, 50, mint}}},
+        // 5 mm at zoom 2: Round(37.795) = 38, Round(75.59) = 76, Round(113.39) = 113
+        {"zoom", [](TkvlWorkspace &ws) { ws.SetScale(2); }, 200, 100,
+         {{19, 50, mint}, {38, 50, qRgb(0xF2, 0xF2, 0xF2)}, {76, 50, qRgb(0xE2, 0xE2, 0xE2)}, {50, 38, qRgb(0xF2, 0xF2, 0xF2)}}},
+        {"size", [](TkvlWorkspace &) {}, 300, 150,
+         {{250, 149, mint}, {265, 120, qRgb(0xF2, 0xF2, 0xF2)}, {250, 113, qRgb(0xF2, 0xF2, 0xF2)}, {299, 149, mint}}},
+        // tenths of an inch: 9.6 pixels, every inch darker
+        {"inches", [](TkvlWorkspace &ws) { ws.SetScale(1); ws.SetGridType(gt1in); }, 300, 150,
+         {{10, 50, qRgb(0xF2, 0xF2, 0xF2)}, {96, 50, qRgb(0xE2, 0xE2, 0xE2)}, {50, 52, mint}, {50, 48, qRgb(0xF2, 0xF2, 0xF2)}}},
+        {"dots", [](TkvlWorkspace &ws) { ws.SetGridType(gt1pt); ws.FGridX = ws.FGridY = 10; }, 300, 150,
+         {{10, 20, grey}, {15, 20, mint}, {10, 25, mint}}},
+        {"closer dots", [](TkvlWorkspace &ws) { ws.FGridX = 5; }, 300, 150,
+         {{15, 20, grey}, {15, 25, mint}}},
+        {"dialog dots", [](TkvlWorkspace &ws) { ws.SetGridType(gtDialog); }, 300, 150,
+         {{15, 20, qRgb(0, 0, 0)}, {16, 20, mint}}},
+    };
+    Workspace w;
+    for (const auto &s : steps) {
+        s.apply(w.ws);
+        QImage img(s.width, s.height, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            gfx::PainterCanvas c(&img, 96, 96);
+            w.ws.DrawBackground(&c, s.width, s.height);
+        }
+        for (const Probe &p : s.probes)
+            EXPECT_EQ(img.pixel(p.x, p.y), p.rgb) << s.change << " at " << p.x << "," << p.y;
+    }
+}
+
 TEST(WorkspaceDrawing, DotGridOnlyWhenItsScaledStepExceedsTwoPixels)
 {
     const struct {
@@ -130,8 +180,8 @@ TEST(WorkspaceDrawing, ColumnsOfADataBandAreDottedRectangles)
     EXPECT_EQ(dotted[1].top(), 100);
 }
 
-// A caption drawn once is reused while its band is unchanged: a renamed band, or a data band
-// given a row count, paints as a fresh workspace paints it.
+// A caption drawn once is reused while its band and the zoom are unchanged: a renamed band, a data
+// band given a row count, a narrower band or another zoom paints as a fresh workspace paints it.
 TEST(WorkspaceDrawing, BandCaptionsFollowTheirBand)
 {
     auto paint = [](Workspace &w) {
@@ -143,10 +193,12 @@ TEST(WorkspaceDrawing, BandCaptionsFollowTheirBand)
     };
     const struct {
         const char *name;
-        std::function<void(TkvlMasterData *)> change;
+        std::function<void(TkvlWorkspace &, TkvlMasterData *)> change;
     } cases[] = {
-        {"renamed", [](TkvlMasterData *b) { b->SetName(QStringLiteral("Elenco")); }},
-        {"row count", [](TkvlMasterData *b) { b->SetRowCount(7); }},
+        {"renamed", [](TkvlWorkspace &, TkvlMasterData *b) { b->SetName(QStringLiteral("Elenco")); }},
+        {"row count", [](TkvlWorkspace &, TkvlMasterData *b) { b->SetRowCount(7); }},
+        {"narrower", [](TkvlWorkspace &, TkvlMasterData *b) { b->SetWidth(500); }},
+        {"zoomed", [](TkvlWorkspace &ws, TkvlMasterData *) { ws.SetScale(1.25); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,10 +206,10 @@ TEST(WorkspaceDrawing, BandCaptionsFollowTheirBand)
         auto *band = shown.band<TkvlMasterData>("MasterData1", 40, 60);
         shown.load();
         const QImage before = paint(shown);
-        c.change(band);
+        c.change(shown.ws, band);
         const QImage after = paint(shown);
         Workspace fresh;
-        c.change(fresh.band<TkvlMasterData>("MasterData1", 40, 60));
+        c.change(fresh.ws, fresh.band<TkvlMasterData>("MasterData1", 40, 60));
         fresh.load();
         EXPECT_NE(after, before);
         EXPECT_EQ(after, paint(fresh));
