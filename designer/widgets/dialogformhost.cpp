@@ -110,24 +110,25 @@ bool TkvlDialogFormHost::eventFilter(QObject *Watched, QEvent *Event)
     if (!FDialog)
         return false;
     if (Watched == FGrip) {
-        auto *m = static_cast<QMouseEvent *>(Event);
+        // Only the mouse cases below read it as a mouse event.
+        const auto mouse = [Event] { return static_cast<QMouseEvent *>(Event); };
         switch (Event->type()) {
         case QEvent::MouseButtonPress:
-            if (m->button() != Qt::LeftButton)
+            if (mouse()->button() != Qt::LeftButton)
                 return false;
             FDragging = true;
-            FPressPos = m->globalPosition().toPoint();
+            FPressPos = mouse()->globalPosition().toPoint();
             FPressSize = FDialog->size();
             return true;
         case QEvent::MouseMove:
             if (FDragging) {
-                const QPoint d = m->globalPosition().toPoint() - FPressPos;
+                const QPoint d = mouse()->globalPosition().toPoint() - FPressPos;
                 FDialog->resize(std::max(minimumSize, FPressSize.width() + d.x()),
                                 std::max(minimumSize, FPressSize.height() + d.y()));
             }
             return FDragging;
         case QEvent::MouseButtonRelease:
-            if (!FDragging || m->button() != Qt::LeftButton)
+            if (!FDragging || mouse()->button() != Qt::LeftButton)
                 return false;
             FDragging = false;
             resized();
