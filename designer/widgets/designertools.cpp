@@ -47,6 +47,9 @@ void kvlAttachToolWindows(TkvlDesignerForm *Form)
     };
 
     QPointer<TkvlDataTreeForm> dataTree = new TkvlDataTreeForm(Form, core->Report());
+    // The designer's own tree offers what a dropped field creates, and takes several fields.
+    dataTree->CBPanel()->show();
+    dataTree->SetMultiSelectAllowed(true);
     Form->AddToolWindow(dataTree, Form->DockSite(QStringLiteral("LeftDockSite1")));
     hooks.UpdateDataTree = [dataTree] {
         if (dataTree)

@@ -34,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -48,6 +49,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
@@ -255,6 +257,23 @@ TEST_F(DesignerView, FirstStartShowsAReadableInspectorAndWholeToolBars)
         resized(500);
         resized(1600);
         expectWholeBars(f);
+    });
+}
+
+TEST_F(DesignerView, TheDataTreeOffersWhatADroppedFieldCreatesAndTakesSeveralFields)
+{
+    TkvlReport report(nullptr);
+    report.IniFile = iniPath();
+    design(report, [&](TkvlDesignerForm *f) {
+        auto *tree = static_cast<TkvlDataTreeForm *>(toolWindow(f, "TkvlDataTreeForm"));
+        ASSERT_TRUE(tree);
+        tree->ShowTab(0);
+        for (QCheckBox *box : {tree->InsFieldCB(), tree->InsCaptionCB(), tree->SortCB()})
+            EXPECT_TRUE(box->isVisibleTo(tree)) << box->text().toStdString();
+        EXPECT_TRUE(tree->InsFieldCB()->isChecked());
+        QTest::mouseClick(tree->InsCaptionCB(), Qt::LeftButton);
+        EXPECT_TRUE(tree->InsCaptionCB()->isChecked());
+        EXPECT_EQ(tree->DataTree()->selectionMode(), QAbstractItemView::ExtendedSelection);
     });
 }
 
