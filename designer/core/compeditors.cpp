@@ -16,8 +16,9 @@
 #include "report/views/kvlpicture.h"
 #include "report/views/picturecache.h"
 
+#include <cstring>
 #include <memory>
-#include <typeinfo>
+#include <type_traits>
 
 namespace {
 
@@ -51,18 +52,29 @@ template <class T> [[gnu::noinline]] bool isKind(const TkvlComponent *C)
     return C->ClassType()->inheritsFrom(T::StaticClass());
 }
 
+// The first word of an object: its table of virtual functions, so that two objects with the same
+// word are of the same class. Read as bytes it costs one load, where typeid costs two.
+static_assert(std::is_polymorphic_v<TkvlComponent>);
+const void *classWord(const TkvlComponent *C)
+{
+    const void *word;
+    std::memcpy(&word, C, sizeof word);
+    return word;
+}
+
 // Every selected object of kind T that may be changed gets Apply; true when there was one.
 template <class T, class F> bool forSelected(TkvlCustomDesigner *Designer, F Apply)
 {
-    // Selections are mostly of one class: its kind is decided once. The object's dynamic type
-    // is read without a call (two of them per object cost more than the change itself); the
-    // last type found of kind T and the last one found not to be are remembered, so that a
-    // mixed selection decides again only when it meets a third class. What is passed over is
-    // counted off the common path, which then only reads the type and restrictions and stores.
+    // Selections are mostly of one class: its kind is decided once. The last class found of
+    // kind T and the last one found not to be are remembered by their word, so that a mixed
+    // selection decides again only when it meets a third class. What is passed over is counted
+    // off the common path, which then reads one memory line of the object (its class word and
+    // restrictions lie together) before the store.
     size_t passed = 0;
-    const std::type_info *yes = nullptr, *no = nullptr;
+    const void *yes = nullptr, *no = nullptr;
+#pragma GCC unroll 4
     for (TkvlComponent *c : Designer->SelectedObjects) {
-        const std::type_info *type = &typeid(*c);
+        const void *type = classWord(c);
         if (type != yes) [[unlikely]] {
             if (type == no || !isKind<T>(c)) {
                 no = type;

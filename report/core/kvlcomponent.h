@@ -128,9 +128,10 @@ public:
     virtual void SetVisible(bool Value) { FVisible = Value; }
     int32_t GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int32_t Value) { FGroupIndex = Value; }
-    TkvlRestrictions Restrictions() const { return FRestrictions; }
-    void SetRestrictions(TkvlRestrictions Value) { FRestrictions = Value & 0x1F; }
-    bool HasRestriction(TkvlRestriction r) const { return (FRestrictions & kvlBit(r)) != 0; }
+    // Kept in the base's design-time bits: read with the type by loops over a selection.
+    TkvlRestrictions Restrictions() const { return FDesignBits; }
+    void SetRestrictions(TkvlRestrictions Value) { FDesignBits = Value & 0x1F; }
+    bool HasRestriction(TkvlRestriction r) const { return (FDesignBits & kvlBit(r)) != 0; }
     const QString &Description() const { return FDescription; }
     void SetDescription(const QString &Value) { FDescription = Value; }
     TkvlComponentStyle kvComponentStyle() const { return FkvComponentStyle; }
@@ -221,7 +222,6 @@ private:
     bool FParentFont = false;
     bool FVisible = true;
     int32_t FGroupIndex = 0;
-    TkvlRestrictions FRestrictions = 0;
     QString FDescription;
     TkvlComponentStyle FkvComponentStyle = kvlBit(csPreviewVisible);
     int FContainers = 0;

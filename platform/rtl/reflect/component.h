@@ -160,6 +160,13 @@ private:
     void removeNotification(TComponent *c);
     void packComponents() const;
 
+protected:
+    // A subclass's own design-time bits. Declared first, they share the object's first 16 bytes
+    // with its type, so that a command run over thousands of selected objects reads one memory
+    // line of each to decide which of them it may change.
+    uint8_t FDesignBits = 0;
+
+private:
     QString FName;
     int32_t FTag = 0;
     TComponent *FOwner = nullptr;
