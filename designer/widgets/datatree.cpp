@@ -1,6 +1,7 @@
 #include "designer/widgets/datatree.h"
 
 #include "designer/core/datatree.h"
+#include "designer/widgets/dialogtools.h"
 #include "designer/widgets/dragmanager.h"
 #include "report/core/kvlobjects.h"
 #include "report/data/kvldataset.h"
@@ -32,19 +33,26 @@ const QString kText = QStringLiteral("text");
 QString res(const char *Key) { return kvlResources().Get(QString::fromLatin1(Key)); }
 
 // Each image becomes an icon once: a pixmap made per node costs more than the node itself.
-// Pixmaps belong to the GUI thread, and so do these.
+// A place of the strip without a picture stays without icon: a blank one would push its
+// node's text out of line with its neighbours'. Pixmaps belong to the GUI thread, and so do these.
 const QIcon &mainIcon(int Image)
 {
     static std::vector<QIcon> icons;
+    static std::vector<bool> looked;
     static const QIcon none;
     TImageList &images = kvlResources().GetMainButtonImages();
     if (Image < 0 || Image >= images.Count())
         return none;
-    if (size_t(Image) >= icons.size())
+    if (size_t(Image) >= icons.size()) {
         icons.resize(size_t(images.Count()));
+        looked.resize(icons.size());
+    }
     QIcon &icon = icons[size_t(Image)];
-    if (icon.isNull())
-        icon = QIcon(QPixmap::fromImage(images.Image(Image)));
+    if (!looked[size_t(Image)]) {
+        looked[size_t(Image)] = true;
+        if (const QImage picture = images.Image(Image); !kvlBlankImage(picture))
+            icon = QIcon(QPixmap::fromImage(picture));
+    }
     return icon;
 }
 

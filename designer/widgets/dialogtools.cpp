@@ -8,9 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-
-bool blank(const QImage &Img)
+bool kvlBlankImage(const QImage &Img)
 {
     for (int y = 0; y < Img.height(); ++y)
         for (int x = 0; x < Img.width(); ++x)
@@ -19,14 +17,12 @@ bool blank(const QImage &Img)
     return true;
 }
 
-} // namespace
-
 QToolButton *kvlToolButton(QToolBar *Bar, int Image, const QString &Hint, const char *Name)
 {
     auto *b = new QToolButton(Bar);
     b->setObjectName(QLatin1String(Name));
     const TImageList &images = kvlResources().GetMainButtonImages();
-    if (Image < images.Count() && !blank(images.Image(Image))) {
+    if (Image < images.Count() && !kvlBlankImage(images.Image(Image))) {
         b->setIcon(QIcon(QPixmap::fromImage(images.Image(Image))));
     } else {
         b->setText(Hint);

@@ -2,11 +2,15 @@
 // Controls of the designer's dialogs: named edits and check boxes, and tool-bar buttons with
 // the main button images.
 class QCheckBox;
+class QImage;
 class QLineEdit;
 class QString;
 class QToolBar;
 class QToolButton;
 class QWidget;
+
+// Whether a picture of the button strip draws nothing: the strip holds places without a picture.
+bool kvlBlankImage(const QImage &Img);
 
 // A flat button with main button image Image and hint Hint; a strip without that picture
 // shows the hint as text.

@@ -2,6 +2,7 @@
 // mouse and keys.
 #include "designer/core/datatree.h"
 #include "designer/widgets/datatree.h"
+#include "designer/widgets/dialogtools.h"
 #include "designer/widgets/dragmanager.h"
 #include "tests/designerfiles/fakedesigner.h"
 
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
@@ -126,6 +128,29 @@ TEST(DataTree, SortBoxOrdersSourcesAndFields)
     f.form->CBPanel()->show();
     QTest::mouseClick(f.form->SortCB(), Qt::LeftButton, Qt::NoModifier, QPoint(6, f.form->SortCB()->height() / 2));
     EXPECT_EQ(f.sourceOrder(), (QStringList{"ALFA", "X", "Y", "ZETA", "A", "B"}));
+}
+
+TEST(DataTree, EveryShownIconDrawsSomethingSoThatTextsLineUp)
+{
+    // The button strip holds places without a picture (the record source's among them); such a
+    // place must leave its node without icon rather than with an empty one that shifts its text.
+    DataFixture f;
+    f.source("EVENTS", {QStringLiteral("TITLE")});
+    f.open();
+    f.clickTab(1);
+    std::vector<QTreeWidgetItem *> nodes;
+    for (QTreeWidget *tree : {f.form->DataTree(), f.form->VariablesTree()})
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            nodes.push_back(tree->topLevelItem(i));
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        QTreeWidgetItem *item = nodes[n];
+        for (int i = 0; i < item->childCount(); ++i)
+            nodes.push_back(item->child(i));
+        if (!item->icon(0).isNull()) {
+            EXPECT_FALSE(kvlBlankImage(item->icon(0).pixmap(16, 16).toImage())) << item->text(0).toStdString();
+        }
+    }
+    EXPECT_GT(nodes.size(), 5u);
 }
 
 TEST(DataTree, WithoutSourcesTheHintShowsAndItsDoubleClickReachesTheDesigner)
