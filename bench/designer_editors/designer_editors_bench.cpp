@@ -5,8 +5,8 @@
 // They run interleaved at random, five times each; the goals are printed from the fastest run of
 // each: at most 2x its floor, growing linearly.
 // The check-mark floor stores one byte per memo; the command must also read each object's
-// type and restrictions, which lie in two other memory lines of the object, and it makes its
-// editor first: below some thousand memos that, not the store, sets its time.
+// class and restrictions, which lie together in another memory line of the object, and it makes
+// its editor first: at a hundred memos that counts.
 #include "bench/support/ratioreporter.h"
 #include "designer/core/propeditors.h"
 #include "report/bands/kvlband.h"
@@ -114,8 +114,11 @@ int main(int argc, char **argv)
         std::printf("  %-9s", what);
         for (int n : {100, 1000, 10000})
             std::printf("  %d memos %.2fx", n, at(what, n) / std::max(1e-9, at(floor, n)));
-        std::printf("  (goal <= 2)   10,000/1,000 %.1f (10 is linear)\n",
-                    at(what, 10000) / std::max(1e-9, at(what, 1000)));
+        // Ten times the memos outgrow the processor's second-level cache: the floor grows by more than
+        // ten as well, so the growth is shown beside the floor's.
+        std::printf("  (goal <= 2)   10,000/1,000 %.1f, floor %.1f (10 is linear)\n",
+                    at(what, 10000) / std::max(1e-9, at(what, 1000)),
+                    at(floor, 10000) / std::max(1e-9, at(floor, 1000)));
     }
     return 0;
 }
