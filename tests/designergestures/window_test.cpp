@@ -1,0 +1,116 @@
+// The page workspace inside the real designer window, driven with the mouse and keys as a
+// user does: what reaches it through the window's own controls and tools.
+#include "app/libinit.h"
+#include "designer/widgets/designerform.h"
+#include "designer/widgets/designerworkspace.h"
+#include "designer/widgets/inplacememo.h"
+#include "designer/widgets/scrollbox.h"
+#include "platform/ui/fakes.h"
+#include "report/document/kvlreport.h"
+#include "report/memo/kvlmemo.h"
+#include "report/pages/kvlreportpage.h"
+#include "tests/designerwindow.h"
+
+#include <QMouseEvent>
+#include <QApplication>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The mouse over W with Alt held (what arms editing in place) and no button.
+void altHover(QWidget *W, QPoint At)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(At), QPointF(W->mapToGlobal(At)), Qt::NoButton, Qt::NoButton,
+                  Qt::AltModifier);
+    QApplication::sendEvent(W, &e);
+}
+
+// A page with two memos, the second's text ending with a line break; the window shows the
+// page, and the check runs on its workspace. Changes are not saved on closing.
+class DesignerGestures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lirracal::InitializeLibraries();
+        report.IniFile = dir.filePath(QStringLiteral("designer.ini"));
+        page->SetDefaults();
+        page->SetName(QStringLiteral("Page1"));
+        memo->SetName(QStringLiteral("Memo1"));
+        memo->SetBounds(75, 38, 113, 19);
+        memo->SetText(QStringLiteral("uno"));
+        memo2->SetName(QStringLiteral("Memo2"));
+        memo2->SetBounds(75, 113, 113, 38);
+        memo2->SetText(QStringLiteral("primo\r\nsecondo\r\n"));
+    }
+    void design(std::function<void(TkvlDesignerForm *, TkvlDesignerWorkspace *)> Check)
+    {
+        fakes.messages.answers = {ui::mbNo, ui::mbNo};
+        bool ran = false;
+        whenDesignerShows([&](TkvlDesignerForm *f) {
+            ran = true;
+            f->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            QTest::mouseClick(f->Tabs(), Qt::LeftButton, {}, f->Tabs()->tabRect(2).center());
+            Check(f, f->WorkspaceControl());
+            f->close();
+        });
+        report.DesignReport();
+        EXPECT_TRUE(ran);
+    }
+    ui::FakeServices fakes;
+    QTemporaryDir dir;
+    TkvlReport report{nullptr};
+    TkvlReportPage *page = new TkvlReportPage(&report);
+    TkvlMemoView *memo = new TkvlMemoView(page);
+    TkvlMemoView *memo2 = new TkvlMemoView(page);
+    const QPoint onMemo{130, 47}, onMemo2{130, 130}, blank{300, 300};
+};
+
+TEST_F(DesignerGestures, MiddleClickLeavesNoGestureRunning)
+{
+    design([&](TkvlDesignerForm *, TkvlDesignerWorkspace *ws) {
+        QTest::mouseClick(ws, Qt::MiddleButton, {}, onMemo);
+        QTest::mouseMove(ws, onMemo + QPoint(40, 40));  // no button held: nothing follows
+        EXPECT_DOUBLE_EQ(memo->Left(), 75);
+        EXPECT_DOUBLE_EQ(memo->Top(), 38);
+        QTest::mouseClick(ws, Qt::LeftButton, {}, onMemo2);
+        EXPECT_EQ(ws->Core().SelectedObjects(), std::vector<TkvlComponent *>{memo2});
+    });
+}
+
+TEST_F(DesignerGestures, TypingInPlaceWritesTheLinesBack)
+{
+    design([&](TkvlDesignerForm *f, TkvlDesignerWorkspace *ws) {
+        TInplaceMemo *editor = ws->InplaceMemo();
+        altHover(ws, onMemo);
+        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo);
+        ASSERT_TRUE(editor->isVisible());
+        QTest::keyClicks(editor, QStringLiteral("ab"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("cd"));
+        QTest::mouseClick(ws, Qt::LeftButton, {}, blank);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(memo->Text(), QStringLiteral("ab\r\ncd\r\n"));  // a memo's lines each end with a break
+
+        // Untouched, the final line break survives; Esc after typing leaves the text alone.
+        altHover(ws, onMemo2);
+        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo2);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->toPlainText(), QStringLiteral("primo\nsecondo"));
+        QTest::mouseClick(ws, Qt::LeftButton, {}, blank);
+        EXPECT_EQ(memo2->Text(), QStringLiteral("primo\r\nsecondo\r\n"));
+        altHover(ws, onMemo2);
+        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo2);
+        QTest::keyClicks(editor, QStringLiteral("xyz"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(memo2->Text(), QStringLiteral("primo\r\nsecondo\r\n"));
+        EXPECT_TRUE(f->isVisible());
+    });
+}
+
+} // namespace
