@@ -866,7 +866,8 @@ void TkvlGestures::KeyDown(int Key, Qt::KeyboardModifiers Shift)
     }
     int dx = 0, dy = 0;
     switch (Key) {
-    case Qt::Key_Tab: DoTab(); return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: DoTab(); return;  // Shift+Tab comes as its own key
     case Qt::Key_Return:
     case Qt::Key_Enter: EditObject(); return;
     case Qt::Key_Delete: DeleteObjects(); return;

@@ -114,3 +114,26 @@ TEST_F(DesignerGestures, TypingInPlaceWritesTheLinesBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerGestures, KeysOfTheWindowReachTheWorkspace)
+{
+    design([&](TkvlDesignerForm *f, TkvlDesignerWorkspace *ws) {
+        QTest::mouseClick(ws, Qt::LeftButton, {}, onMemo);
+        QWidget *box = f->ScrollBox();
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(memo->Left(), 76);
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(ws->Core().SelectedObjects(), std::vector<TkvlComponent *>{memo2});
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(ws->Core().SelectedObjects(), std::vector<TkvlComponent *>{memo});
+        QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(ws->Core().SelectedObjects(), std::vector<TkvlComponent *>{memo2});
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(page->FindObject(u"Memo2"), nullptr);
+    });
+}
+
+} // namespace
