@@ -101,6 +101,15 @@ void TInplaceMemo::keyPressEvent(QKeyEvent *Event)
         return;
     }
     QPlainTextEdit::keyPressEvent(Event);
+    // A key the text has no use for (an arrow at its edge, Ctrl+arrows) would travel up to the
+    // scroll box and select or move objects under the open editor.
+    Event->accept();
+}
+
+void TInplaceMemo::keyReleaseEvent(QKeyEvent *Event)
+{
+    QPlainTextEdit::keyReleaseEvent(Event);
+    Event->accept();
 }
 
 void TInplaceMemo::mousePressEvent(QMouseEvent *) { EditDone(); }

@@ -137,3 +137,26 @@ TEST_F(DesignerGestures, KeysOfTheWindowReachTheWorkspace)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerGestures, KeysTypedInPlaceStayInTheEditor)
+{
+    design([&](TkvlDesignerForm *, TkvlDesignerWorkspace *ws) {
+        TInplaceMemo *editor = ws->InplaceMemo();
+        altHover(ws, onMemo);
+        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo);
+        ASSERT_TRUE(editor->isVisible());
+        // At the text's edges the caret cannot go further; the page must not take the keys.
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(ws->Core().SelectedObjects(), std::vector<TkvlComponent *>{memo});
+        EXPECT_DOUBLE_EQ(memo->Top(), 38);
+        EXPECT_DOUBLE_EQ(memo->Left(), 75);
+        EXPECT_TRUE(editor->isVisible());
+    });
+}
+
+} // namespace
