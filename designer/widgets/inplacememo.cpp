@@ -56,6 +56,8 @@ void TInplaceMemo::Edit(TkvlCustomMemoView *AObject)
     selectAll();
 }
 
+TkvlCustomMemoView *TInplaceMemo::Object() const { return FObject.get(); }
+
 void TInplaceMemo::LinesChange()
 {
     if (FLoading || !FObject)

@@ -2,6 +2,7 @@
 // user does: what reaches it through the window's own controls and tools.
 #include "app/libinit.h"
 #include "designer/widgets/designerform.h"
+#include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/designerworkspace.h"
 #include "designer/widgets/inplacememo.h"
 #include "designer/widgets/scrollbox.h"
@@ -13,7 +14,9 @@
 
 #include <QMouseEvent>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -156,6 +159,30 @@ TEST_F(DesignerGestures, KeysTypedInPlaceStayInTheEditor)
         EXPECT_DOUBLE_EQ(memo->Top(), 38);
         EXPECT_DOUBLE_EQ(memo->Left(), 75);
         EXPECT_TRUE(editor->isVisible());
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesignerGestures, AnObjectCutWhileEditedInPlaceTakesNothingBack)
+{
+    design([&](TkvlDesignerForm *f, TkvlDesignerWorkspace *ws) {
+        TInplaceMemo *editor = ws->InplaceMemo();
+        altHover(ws, onMemo);
+        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo);
+        ASSERT_TRUE(editor->isVisible());
+        QTest::keyClicks(editor, QStringLiteral("nuovo"));
+        // The tool bar's cut takes the selected object, the one under the editor.
+        QToolBar *bar = f->Toolbars()->StandardTB;
+        QTest::mouseClick(bar->widgetForAction(f->Toolbars()->Action(cmCut)), Qt::LeftButton);
+        ASSERT_EQ(page->FindObject(u"Memo1"), nullptr);
+        QSignalSpy modified(ws, &TkvlDesignerWorkspace::Modified);
+        QTest::mouseClick(ws, Qt::LeftButton, {}, blank);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(modified.count(), 0);
+        EXPECT_EQ(editor->Object(), nullptr);
     });
 }
 
