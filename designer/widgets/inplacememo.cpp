@@ -5,6 +5,7 @@
 #include "platform/gfx/tfont.h"
 #include "platform/rtl/numeric.h"
 #include "report/memo/kvlmemo.h"
+#include "report/pages/kvlreportpage.h"
 #include "report/widgets/kvlformutils.h"
 
 #include <QKeyEvent>
@@ -90,7 +91,12 @@ void TInplaceMemo::EditDone()
         ws.DoModify();
     }
     FObject = nullptr;
+    // A hidden editor would keep the focus (the scroll box moves it nowhere), and with it the
+    // keys: they go back to where a press on the page puts them.
+    const bool focused = hasFocus();
     hide();
+    if (focused)
+        FDesigner->FocusForPress(ws.Page() && ws.Page()->Is<TkvlReportPage>());
     ws.Repaint();
     FDesigner->unsetCursor();
 }

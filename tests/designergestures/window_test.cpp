@@ -187,3 +187,24 @@ TEST_F(DesignerGestures, AnObjectCutWhileEditedInPlaceTakesNothingBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerGestures, AfterEscTheKeysGoToThePageAgain)
+{
+    design([&](TkvlDesignerForm *, TkvlDesignerWorkspace *ws) {
+        TInplaceMemo *editor = ws->InplaceMemo();
+        altHover(ws, onMemo);
+        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo);
+        ASSERT_TRUE(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_Escape);
+        ASSERT_FALSE(editor->isVisible());
+        // The user goes on with the keyboard, wherever the focus went.
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Down);
+        EXPECT_EQ(ws->Core().SelectedObjects(), std::vector<TkvlComponent *>{memo2});
+    });
+}
+
+} // namespace
