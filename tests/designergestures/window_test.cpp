@@ -1,6 +1,8 @@
 // The page workspace inside the real designer window, driven with the mouse and keys as a
 // user does: what reaches it through the window's own controls and tools.
 #include "app/libinit.h"
+#include "designer/core/undobuffer.h"
+#include "platform/rtl/stream.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/designerworkspace.h"
@@ -14,7 +16,7 @@
 
 #include <QMouseEvent>
 #include <QApplication>
-#include <QSignalSpy>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTemporaryDir>
@@ -178,10 +180,10 @@ TEST_F(DesignerGestures, AnObjectCutWhileEditedInPlaceTakesNothingBack)
         QToolBar *bar = f->Toolbars()->StandardTB;
         QTest::mouseClick(bar->widgetForAction(f->Toolbars()->Action(cmCut)), Qt::LeftButton);
         ASSERT_EQ(page->FindObject(u"Memo1"), nullptr);
-        QSignalSpy modified(ws, &TkvlDesignerWorkspace::Modified);
+        const int changes = f->Core()->UndoBuffer()->UndoCount();
         QTest::mouseClick(ws, Qt::LeftButton, {}, blank);
         EXPECT_FALSE(editor->isVisible());
-        EXPECT_EQ(modified.count(), 0);
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), changes);  // no change recorded
         EXPECT_EQ(editor->Object(), nullptr);
     });
 }
@@ -204,6 +206,32 @@ TEST_F(DesignerGestures, AfterEscTheKeysGoToThePageAgain)
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, Qt::Key_Down);
         EXPECT_EQ(ws->Core().SelectedObjects(), std::vector<TkvlComponent *>{memo2});
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesignerGestures, AHeldArrowKeyIsOneChange)
+{
+    design([&](TkvlDesignerForm *f, TkvlDesignerWorkspace *ws) {
+        QTest::mouseClick(ws, Qt::LeftButton, {}, onMemo);
+        const int changes = f->Core()->UndoBuffer()->UndoCount();
+        QWidget *box = f->ScrollBox();
+        auto send = [&](QEvent::Type t, bool rep) {
+            QKeyEvent e(t, Qt::Key_Right, Qt::ControlModifier, QString(), rep);
+            QApplication::sendEvent(box, &e);
+        };
+        // Held down: the system repeats the press, each repeat coming with its own release.
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < 3; ++i) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
+        EXPECT_DOUBLE_EQ(memo->Left(), 79);
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), changes + 1);  // one step to undo
     });
 }
 
