@@ -26,12 +26,18 @@
 
 namespace {
 
-// The mouse over W with Alt held (what arms editing in place) and no button.
-void altHover(QWidget *W, QPoint At)
+// What the user does to type on a text object: the mouse over it with Alt held (no button),
+// then an Alt-click there. The editor that opened is returned.
+TInplaceMemo *editInPlace(TkvlDesignerWorkspace *Ws, QPoint At)
 {
-    QMouseEvent e(QEvent::MouseMove, QPointF(At), QPointF(W->mapToGlobal(At)), Qt::NoButton, Qt::NoButton,
+    QMouseEvent e(QEvent::MouseMove, QPointF(At), QPointF(Ws->mapToGlobal(At)), Qt::NoButton, Qt::NoButton,
                   Qt::AltModifier);
-    QApplication::sendEvent(W, &e);
+    QApplication::sendEvent(Ws, &e);
+    QTest::mouseClick(Ws, Qt::LeftButton, Qt::AltModifier, At);
+    TInplaceMemo *editor = Ws->InplaceMemo();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->hasFocus());
+    return editor;
 }
 
 // A page with two memos, the second's text ending with a line break; the window shows the
@@ -90,10 +96,7 @@ TEST_F(DesignerGestures, MiddleClickLeavesNoGestureRunning)
 TEST_F(DesignerGestures, TypingInPlaceWritesTheLinesBack)
 {
     design([&](TkvlDesignerForm *f, TkvlDesignerWorkspace *ws) {
-        TInplaceMemo *editor = ws->InplaceMemo();
-        altHover(ws, onMemo);
-        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo);
-        ASSERT_TRUE(editor->isVisible());
+        TInplaceMemo *editor = editInPlace(ws, onMemo);
         QTest::keyClicks(editor, QStringLiteral("ab"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::keyClicks(editor, QStringLiteral("cd"));
@@ -102,14 +105,11 @@ TEST_F(DesignerGestures, TypingInPlaceWritesTheLinesBack)
         EXPECT_EQ(memo->Text(), QStringLiteral("ab\r\ncd\r\n"));  // a memo's lines each end with a break
 
         // Untouched, the final line break survives; Esc after typing leaves the text alone.
-        altHover(ws, onMemo2);
-        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo2);
-        ASSERT_TRUE(editor->isVisible());
+        editInPlace(ws, onMemo2);
         EXPECT_EQ(editor->toPlainText(), QStringLiteral("primo\nsecondo"));
         QTest::mouseClick(ws, Qt::LeftButton, {}, blank);
         EXPECT_EQ(memo2->Text(), QStringLiteral("primo\r\nsecondo\r\n"));
-        altHover(ws, onMemo2);
-        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo2);
+        editInPlace(ws, onMemo2);
         QTest::keyClicks(editor, QStringLiteral("xyz"));
         QTest::keyClick(editor, Qt::Key_Escape);
         EXPECT_FALSE(editor->isVisible());
@@ -118,9 +118,6 @@ TEST_F(DesignerGestures, TypingInPlaceWritesTheLinesBack)
     });
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(DesignerGestures, KeysOfTheWindowReachTheWorkspace)
 {
@@ -141,17 +138,11 @@ TEST_F(DesignerGestures, KeysOfTheWindowReachTheWorkspace)
     });
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(DesignerGestures, KeysTypedInPlaceStayInTheEditor)
 {
     design([&](TkvlDesignerForm *, TkvlDesignerWorkspace *ws) {
-        TInplaceMemo *editor = ws->InplaceMemo();
-        altHover(ws, onMemo);
-        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo);
-        ASSERT_TRUE(editor->isVisible());
+        TInplaceMemo *editor = editInPlace(ws, onMemo);
         // At the text's edges the caret cannot go further; the page must not take the keys.
         QTest::keyClick(editor, Qt::Key_End);
         QTest::keyClick(editor, Qt::Key_Down);
@@ -164,17 +155,11 @@ TEST_F(DesignerGestures, KeysTypedInPlaceStayInTheEditor)
     });
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(DesignerGestures, AnObjectCutWhileEditedInPlaceTakesNothingBack)
 {
     design([&](TkvlDesignerForm *f, TkvlDesignerWorkspace *ws) {
-        TInplaceMemo *editor = ws->InplaceMemo();
-        altHover(ws, onMemo);
-        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo);
-        ASSERT_TRUE(editor->isVisible());
+        TInplaceMemo *editor = editInPlace(ws, onMemo);
         QTest::keyClicks(editor, QStringLiteral("nuovo"));
         // The tool bar's cut takes the selected object, the one under the editor.
         QToolBar *bar = f->Toolbars()->StandardTB;
@@ -188,17 +173,11 @@ TEST_F(DesignerGestures, AnObjectCutWhileEditedInPlaceTakesNothingBack)
     });
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(DesignerGestures, AfterEscTheKeysGoToThePageAgain)
 {
     design([&](TkvlDesignerForm *, TkvlDesignerWorkspace *ws) {
-        TInplaceMemo *editor = ws->InplaceMemo();
-        altHover(ws, onMemo);
-        QTest::mouseClick(ws, Qt::LeftButton, Qt::AltModifier, onMemo);
-        ASSERT_TRUE(editor->hasFocus());
+        TInplaceMemo *editor = editInPlace(ws, onMemo);
         QTest::keyClick(editor, Qt::Key_Escape);
         ASSERT_FALSE(editor->isVisible());
         // The user goes on with the keyboard, wherever the focus went.
@@ -209,9 +188,6 @@ TEST_F(DesignerGestures, AfterEscTheKeysGoToThePageAgain)
     });
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(DesignerGestures, AHeldArrowKeyIsOneChange)
 {
