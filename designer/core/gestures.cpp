@@ -283,10 +283,14 @@ void TkvlGestures::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
             }
         }
     }
+    // Only the left button's release ends a gesture: other buttons select and start none, so
+    // nothing follows the mouse afterwards and the next press is taken.
+    const bool gesture = Button == Qt::LeftButton;
     // Alt drags a single band alone: its objects go to the page until the release.
-    if ((Shift & Qt::AltModifier) && FMode1 == M::dmMove && SelectedCount() == 1 && isBand(sel.front()))
+    if (gesture && (Shift & Qt::AltModifier) && FMode1 == M::dmMove && SelectedCount() == 1 &&
+        isBand(sel.front()))
         AdjustBands(false);
-    if (FMode1 == M::dmScale) {
+    if (gesture && FMode1 == M::dmScale) {
         const TkvlRect b = GetSelectionBounds();
         FScaleRect = TkvlRect{b.Left, b.Top, b.Left + b.Right, b.Top + b.Bottom};
         FScaleRect1 = FScaleRect;
@@ -295,7 +299,7 @@ void TkvlGestures::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
             c->OriginalRect = TkvlRect{c->GetAbsLeft(), c->GetAbsTop(), c->Width(), c->Height()};
         }
     }
-    if (FMode1 == M::dmInsertLine) {
+    if (gesture && FMode1 == M::dmInsertLine) {
         FInsertion.Width = 0;
         FInsertion.Height = 0;
     }
@@ -310,6 +314,11 @@ void TkvlGestures::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
         FMouseDown = false;
         Repaint();
         FGView->PopupAt(X, Y);
+        return;
+    }
+    if (!gesture) {
+        FMouseDown = false;
+        FMode1 = armedMode1();
         return;
     }
     if (FMode1 == M::dmMove) {
@@ -857,7 +866,8 @@ void TkvlGestures::KeyDown(int Key, Qt::KeyboardModifiers Shift)
     }
     int dx = 0, dy = 0;
     switch (Key) {
-    case Qt::Key_Tab: DoTab(); return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: DoTab(); return;  // Shift+Tab comes as its own key
     case Qt::Key_Return:
     case Qt::Key_Enter: EditObject(); return;
     case Qt::Key_Delete: DeleteObjects(); return;

@@ -5,6 +5,7 @@
 #include "platform/gfx/tfont.h"
 #include "platform/rtl/numeric.h"
 #include "report/memo/kvlmemo.h"
+#include "report/pages/kvlreportpage.h"
 #include "report/widgets/kvlformutils.h"
 
 #include <QKeyEvent>
@@ -56,6 +57,8 @@ void TInplaceMemo::Edit(TkvlCustomMemoView *AObject)
     selectAll();
 }
 
+TkvlCustomMemoView *TInplaceMemo::Object() const { return FObject.get(); }
+
 void TInplaceMemo::LinesChange()
 {
     if (FLoading || !FObject)
@@ -88,7 +91,12 @@ void TInplaceMemo::EditDone()
         ws.DoModify();
     }
     FObject = nullptr;
+    // A hidden editor would keep the focus (the scroll box moves it nowhere), and with it the
+    // keys: they go back to where a press on the page puts them.
+    const bool focused = hasFocus();
     hide();
+    if (focused)
+        FDesigner->FocusForPress(ws.Page() && ws.Page()->Is<TkvlReportPage>());
     ws.Repaint();
     FDesigner->unsetCursor();
 }
@@ -101,6 +109,15 @@ void TInplaceMemo::keyPressEvent(QKeyEvent *Event)
         return;
     }
     QPlainTextEdit::keyPressEvent(Event);
+    // A key the text has no use for (an arrow at its edge, Ctrl+arrows) would travel up to the
+    // scroll box and select or move objects under the open editor.
+    Event->accept();
+}
+
+void TInplaceMemo::keyReleaseEvent(QKeyEvent *Event)
+{
+    QPlainTextEdit::keyReleaseEvent(Event);
+    Event->accept();
 }
 
 void TInplaceMemo::mousePressEvent(QMouseEvent *) { EditDone(); }

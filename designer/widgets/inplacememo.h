@@ -2,6 +2,7 @@
 // The editor laid over a text object so that its text is typed on the page. It grows while
 // typing and writes the text (and a grown size) back when closed; Esc discards.
 #include "platform/gfx/fontdesc.h"
+#include "platform/rtl/reflect/component.h"
 
 #include <QPlainTextEdit>
 #include <QSize>
@@ -18,17 +19,19 @@ public:
     void Edit(TkvlCustomMemoView *AObject);
     // Closes it, writing back when the text was changed.
     void EditDone();
-    TkvlCustomMemoView *Object() const { return FObject; }
+    TkvlCustomMemoView *Object() const;
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
+    void keyReleaseEvent(QKeyEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
 
 private:
     void LinesChange();
 
     TkvlDesignerWorkspace *FDesigner;
-    TkvlCustomMemoView *FObject = nullptr;
+    // Cleared when the object goes (cut or deleted while edited): nothing is written back then.
+    rtl::ComponentRef<TkvlCustomMemoView> FObject;
     QSize FOriginalSize;
     gfx::FontDesc FFont;  // the object's font at the workspace's scale
     bool FLoading = false;

@@ -80,7 +80,7 @@ void TkvlScrollBox::handOn(QKeyEvent *event, bool press)
         if (auto *t = dynamic_cast<TkvlKeyTarget *>(o.data())) {
             if (press)
                 t->KeyDown(key, shift);
-            else
+            else if (!event->isAutoRepeat())  // a held key is let go once, at its real release
                 t->KeyUp(key, shift);
         } else {
             QKeyEvent copy(event->type(), key, shift, event->text(), event->isAutoRepeat(), ushort(event->count()));
