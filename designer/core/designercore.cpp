@@ -391,6 +391,8 @@ void TkvlDesignerCore::OnSelectionChanged(TkvlChangeSource Sender)
             SetPage(first->Page());
             SelectedObjects = {first};
             syncLists(TkvlChangeSource::ReportTree);
+            // Showing the page rebuilt the tree around the page's selection.
+            FView->ReportTreeSelectionChanged();
         }
     } else {
         FView->ReportTreeSelectionChanged();

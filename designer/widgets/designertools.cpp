@@ -4,6 +4,7 @@
 #include "designer/widgets/datatree.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designerobjcmds.h"
+#include "designer/widgets/designerworkspace.h"
 #include "designer/widgets/inspector.h"
 #include "designer/widgets/reporttree.h"
 
@@ -58,6 +59,11 @@ void kvlAttachToolWindows(TkvlDesignerForm *Form)
 
     QPointer<TkvlReportTreeForm> reportTree = new TkvlReportTreeForm(Form, core);
     reportTree->OnSelectionChanged = [core](QObject *) { core->OnSelectionChanged(TkvlChangeSource::ReportTree); };
+    // Delete works as on the page: the workspace deletes the selection.
+    reportTree->OnDeleteKey = [Form] {
+        int key = Qt::Key_Delete;
+        Form->WorkspaceControl()->KeyDown(key, Qt::NoModifier);
+    };
     // The right button opens the workspace's object menu.
     if (auto *commands = Form->findChild<TkvlObjectCommands *>())
         reportTree->PopupMenu = commands->PagePopup;

@@ -1,0 +1,126 @@
+// The designer window's tool windows as a user meets them: the report tree's keys, the data
+// tree following the page's selection, the tools colour of the options, and the expression
+// editor that the object editors open through the designer.
+#include "app/libinit.h"
+#include "tests/designerwindow.h"
+#include "designer/core/designerdialogs.h"
+#include "designer/core/optionseditor.h"
+#include "designer/widgets/datatree.h"
+#include "designer/widgets/designerform.h"
+#include "designer/widgets/designermenus.h"
+#include "designer/widgets/expreditorform.h"
+#include "designer/widgets/reporttree.h"
+#include "platform/rtl/color.h"
+#include "platform/ui/fakes.h"
+#include "report/bands/kvlband.h"
+#include "report/data/kvldataset.h"
+#include "report/data/kvldatasetlist.h"
+#include "report/memo/kvlmemo.h"
+#include "report/pages/kvlreportpage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class T> T *toolWindow(TkvlDesignerForm *F)
+{
+    for (QWidget *w : F->findChildren<QWidget *>())
+        if (auto *t = dynamic_cast<T *>(w))
+            return t;
+    return nullptr;
+}
+
+// Clicks the node of an object in the report tree.
+void clickNode(TkvlReportTreeForm *Tree, const TkvlComponent *Object, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+{
+    QTreeWidgetItem *node = Tree->NodeOf(Object);
+    ASSERT_NE(node, nullptr);
+    Tree->Tree()->scrollToItem(node);
+    QTest::mouseClick(Tree->Tree()->viewport(), Qt::LeftButton, Mods, Tree->Tree()->visualItemRect(node).center());
+}
+
+class DesignerTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lirracal::InitializeLibraries();
+        report.IniFile = dir.filePath(QStringLiteral("designer.ini"));
+        auto *data = new TkvlDataPage(&report);
+        data->SetName(QStringLiteral("Data"));
+        source = new TkvlUserDataSet(data);
+        source->SetName(QStringLiteral("Clienti"));
+        source->SetUserName(QStringLiteral("Clienti"));
+        source->Fields().SetText(QStringLiteral("Nome\nCitta"));
+        report.DataSets()->Add(source);
+        for (int i = 1; i <= 2; ++i) {
+            auto *page = new TkvlReportPage(&report);
+            page->SetDefaults();
+            page->SetName(QStringLiteral("Page%1").arg(i));
+            auto *band = new TkvlMasterData(page);
+            band->SetName(QStringLiteral("MasterData%1").arg(i));
+            band->SetBounds(0, 40, 700, 40);
+            auto *memo = new TkvlMemoView(band);
+            memo->SetName(QStringLiteral("Memo%1").arg(i));
+            memo->SetBounds(20, 50, 100, 20);
+            memos.push_back(memo);
+        }
+    }
+    // The designer opened once; Check acts on it, and the window is closed after.
+    void design(std::function<void(TkvlDesignerForm *)> Check)
+    {
+        bool ran = false;
+        whenDesignerShows([&](TkvlDesignerForm *f) {
+            ran = true;
+            Check(f);
+            f->close();
+        });
+        report.DesignReport();
+        EXPECT_TRUE(ran);
+    }
+    ui::FakeServices fakes;
+    QTemporaryDir dir;
+    TkvlReport report{nullptr};
+    TkvlUserDataSet *source = nullptr;
+    std::vector<TkvlMemoView *> memos;
+};
+
+} // namespace
+
+TEST_F(DesignerTools, TheReportTreeSelectsAcrossPagesAndDeleteDeletesThere)
+{
+    fakes.messages.answers = {ui::mbNo};  // to the save question on closing
+    design([&](TkvlDesignerForm *f) {
+        auto *tree = toolWindow<TkvlReportTreeForm>(f);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(f->Core()->Page()->Name(), QStringLiteral("Page1"));
+        // A memo of the other page: its page is shown and the memo stays picked in the tree.
+        clickNode(tree, memos[1]);
+        EXPECT_EQ(f->Core()->Page()->Name(), QStringLiteral("Page2"));
+        EXPECT_EQ(f->Core()->SelectedObjects, std::vector<TkvlComponent *>{memos[1]});
+        QList<QTreeWidgetItem *> picked = tree->Tree()->selectedItems();
+        ASSERT_EQ(picked.size(), 1);
+        EXPECT_EQ(picked.front()->text(0), QStringLiteral("Memo2"));
+
+        QTest::keyClick(tree->Tree(), Qt::Key_Delete);
+        EXPECT_EQ(report.FindObject(QStringLiteral("Memo2")), nullptr);
+        EXPECT_TRUE(tree->Tree()->findItems(QStringLiteral("Memo2"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+        EXPECT_TRUE(f->Core()->Modified());
+
+        // The report and the pages are never deleted.
+        clickNode(tree, &report);
+        QTest::keyClick(tree->Tree(), Qt::Key_Delete);
+        EXPECT_EQ(report.FindObject(QStringLiteral("Page2")), f->Core()->Page());
+        EXPECT_NE(report.FindObject(QStringLiteral("MasterData2")), nullptr);
+    });
+}
