@@ -56,6 +56,11 @@ void kvlAttachToolWindows(TkvlDesignerForm *Form)
         if (dataTree)
             dataTree->UpdateItems();
     };
+    // A record source selected on the page is the one picked in the tree.
+    hooks.DataTreeSelectionChanged = [dataTree] {
+        if (dataTree)
+            dataTree->UpdateSelection();
+    };
 
     QPointer<TkvlReportTreeForm> reportTree = new TkvlReportTreeForm(Form, core);
     reportTree->OnSelectionChanged = [core](QObject *) { core->OnSelectionChanged(TkvlChangeSource::ReportTree); };

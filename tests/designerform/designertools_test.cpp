@@ -124,3 +124,21 @@ TEST_F(DesignerTools, TheReportTreeSelectsAcrossPagesAndDeleteDeletesThere)
         EXPECT_NE(report.FindObject(QStringLiteral("MasterData2")), nullptr);
     });
 }
+
+TEST_F(DesignerTools, ARecordSourceSelectedInTheDesignerIsPickedInTheDataTree)
+{
+    design([&](TkvlDesignerForm *f) {
+        auto *reportTree = toolWindow<TkvlReportTreeForm>(f);
+        auto *dataTree = toolWindow<TkvlDataTreeForm>(f);
+        ASSERT_TRUE(reportTree && dataTree);
+        dataTree->ShowTab(0);
+        clickNode(reportTree, source);
+        ASSERT_EQ(f->Core()->SelectedObjects, std::vector<TkvlComponent *>{source});
+        QList<QTreeWidgetItem *> picked = dataTree->DataTree()->selectedItems();
+        ASSERT_EQ(picked.size(), 1);
+        EXPECT_EQ(picked.front()->text(0), QStringLiteral("Clienti"));
+        // Another object leaves nothing picked there.
+        clickNode(reportTree, memos[0]);
+        EXPECT_TRUE(dataTree->DataTree()->selectedItems().isEmpty());
+    });
+}
