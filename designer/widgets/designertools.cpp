@@ -3,11 +3,13 @@
 #include "designer/core/designercore.h"
 #include "designer/widgets/datatree.h"
 #include "designer/widgets/designerform.h"
+#include "designer/widgets/designermenus.h"
 #include "designer/widgets/designerobjcmds.h"
 #include "designer/widgets/designerworkspace.h"
 #include "designer/widgets/inspector.h"
 #include "designer/widgets/reporttree.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 
@@ -51,6 +53,13 @@ void kvlAttachToolWindows(TkvlDesignerForm *Form)
     // The designer's own tree offers what a dropped field creates, and takes several fields.
     dataTree->CBPanel()->show();
     dataTree->SetMultiSelectAllowed(true);
+    // On a page, a double click on the hint that there is no record source opens the report's
+    // data dialog (the script editor puts its own insertion in front of this).
+    dataTree->OnDblClick = [Form, dataTree] {
+        if (dataTree && Form->Core()->Page() && dataTree->GetActivePage() == 0 &&
+            dataTree->NoDataL()->isVisibleTo(dataTree))
+            Form->Menus()->ReportDataCmd->trigger();
+    };
     Form->AddToolWindow(dataTree, Form->DockSite(QStringLiteral("LeftDockSite1")));
     hooks.UpdateDataTree = [dataTree] {
         if (dataTree)

@@ -142,3 +142,37 @@ TEST_F(DesignerTools, ARecordSourceSelectedInTheDesignerIsPickedInTheDataTree)
         EXPECT_TRUE(dataTree->DataTree()->selectedItems().isEmpty());
     });
 }
+
+
+namespace {
+// Counts the openings of the report data dialog.
+class CountingReportData : public TkvlDesignerDialogs {
+public:
+    bool EditReportData() override
+    {
+        ++Opened;
+        return false;
+    }
+    int Opened = 0;
+};
+} // namespace
+
+TEST_F(DesignerTools, ADoubleClickOnTheNoDataHintOpensTheReportData)
+{
+    report.DataSets()->Clear();
+    design([&](TkvlDesignerForm *f) {
+        auto fake = std::make_unique<CountingReportData>();
+        CountingReportData *dialogs = fake.get();
+        f->Core()->SetDialogs(std::move(fake));
+        auto *dataTree = toolWindow<TkvlDataTreeForm>(f);
+        ASSERT_NE(dataTree, nullptr);
+        dataTree->ShowTab(0);
+        ASSERT_TRUE(dataTree->NoDataL()->isVisibleTo(dataTree));
+        QTest::mouseDClick(dataTree->NoDataL(), Qt::LeftButton);
+        EXPECT_EQ(dialogs->Opened, 1);
+        // On the code tab the double click belongs to the script editor.
+        f->Core()->SwitchToCodeWindow();
+        QTest::mouseDClick(dataTree->NoDataL(), Qt::LeftButton);
+        EXPECT_EQ(dialogs->Opened, 1);
+    });
+}
