@@ -486,6 +486,12 @@ void TkvlDesignerForm::PageDimensionsChanged()
 
 void TkvlDesignerForm::SetWorkspaceColor(TColor Value) { FWorkspace->SetColor(Value); }
 
+void TkvlDesignerForm::SetToolsColor(TColor Value)
+{
+    if (ToolWindows.SetToolsColor)
+        ToolWindows.SetToolsColor(Value);
+}
+
 void TkvlDesignerForm::FocusCode()
 {
     if (isVisible())

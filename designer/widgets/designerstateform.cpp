@@ -156,6 +156,7 @@ void apply(TkvlDesignerForm &Form, const TkvlDesignerState &S)
     ws.SetShowBandCaptions(S.ShowBandCaptions);
     c.WorkspaceColor = S.WorkspaceColor;
     Form.SetWorkspaceColor(S.WorkspaceColor);
+    Form.SetToolsColor(S.ToolsColor);
     c.RecentFiles() = S.RecentFiles;
     files(Form).RecentFiles().SetFiles(S.RecentFiles);
     c.ShowStartup = S.ShowStartup;

@@ -90,4 +90,13 @@ void kvlAttachToolWindows(TkvlDesignerForm *Form)
         if (reportTree)
             reportTree->UpdateSelection();
     };
+    hooks.SetToolsColor = [inspector, dataTree, reportTree](TColor Color) {
+        const QColor color = rtl::ToQColor(Color);
+        if (inspector)
+            inspector->SetColor(Color);
+        if (dataTree)
+            dataTree->SetColor(color);
+        if (reportTree)
+            reportTree->SetColor(color);
+    };
 }

@@ -176,3 +176,34 @@ TEST_F(DesignerTools, ADoubleClickOnTheNoDataHintOpensTheReportData)
         EXPECT_EQ(dialogs->Opened, 1);
     });
 }
+
+namespace {
+// The user picks a tools colour in the options and confirms.
+class ToolsColorOptions : public TkvlDesignerDialogs {
+public:
+    bool EditDesignerOptions(TkvlDesignerOptions &O, TkvlGridType, bool, std::function<void()>) override
+    {
+        O.ToolsColor = Chosen;
+        return true;
+    }
+    TColor Chosen = 0x80FFFF;
+};
+} // namespace
+
+TEST_F(DesignerTools, TheToolsColourOfTheOptionsPaintsTheToolWindowsAndComesBack)
+{
+    const TColor chosen = 0x80FFFF;
+    const auto painted = [&](TkvlDesignerForm *f) {
+        const QColor expected = rtl::ToQColor(chosen);
+        EXPECT_EQ(toolWindow<TkvlReportTreeForm>(f)->Tree()->palette().color(QPalette::Base), expected);
+        EXPECT_EQ(toolWindow<TkvlDataTreeForm>(f)->DataTree()->palette().color(QPalette::Base), expected);
+    };
+    design([&](TkvlDesignerForm *f) {
+        auto fake = std::make_unique<ToolsColorOptions>();
+        fake->Chosen = chosen;
+        f->Core()->SetDialogs(std::move(fake));
+        f->Menus()->OptionsCmd->trigger();
+        painted(f);
+    });
+    design(painted);
+}
