@@ -407,11 +407,7 @@ void TkvlDesignerCore::OnSelectionChanged(TkvlChangeSource Sender)
 
 QString TkvlDesignerCore::GetCode() { return FView ? FView->CodeLines().join(QLatin1Char('\n')) : QString(); }
 
-QString TkvlDesignerCore::InsertExpression(const QString &Expr)
-{
-    (void)Expr;
-    return QString();
-}
+QString TkvlDesignerCore::InsertExpression(const QString &Expr) { return FDialogs->EditExpression(Expr); }
 
 void TkvlDesignerCore::UpdateDataTree()
 {

@@ -112,7 +112,7 @@ public:
     void SetModified(bool Value) override;
     void SetPage(TkvlPage *Value) override;
     QString GetCode() override;
-    // The expression editor is not part of this window yet: nothing is inserted.
+    // The expression editor opened on Expr: its text on OK, empty when cancelled.
     QString InsertExpression(const QString &Expr) override;
     void Lock() override;
     void ReloadPages(int Index) override;

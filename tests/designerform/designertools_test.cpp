@@ -207,3 +207,35 @@ TEST_F(DesignerTools, TheToolsColourOfTheOptionsPaintsTheToolWindowsAndComesBack
     });
     design(painted);
 }
+
+namespace {
+// When the expression editor shows, Act works in it.
+void whenExpressionEditorShows(std::function<void(TkvlExprEditorForm *)> Act, int Attempts = 300)
+{
+    QTimer::singleShot(10, qApp, [Act, Attempts] {
+        if (auto *e = qobject_cast<TkvlExprEditorForm *>(QApplication::activeModalWidget()); e && e->isVisible()) {
+            Act(e);
+            return;
+        }
+        if (Attempts > 0)
+            whenExpressionEditorShows(Act, Attempts - 1);
+        else
+            ADD_FAILURE() << "the expression editor did not open";
+    });
+}
+} // namespace
+
+TEST_F(DesignerTools, InsertExpressionOpensTheExpressionEditor)
+{
+    design([&](TkvlDesignerForm *f) {
+        whenExpressionEditorShows([](TkvlExprEditorForm *e) {
+            EXPECT_EQ(e->ExprMemo->text(), QStringLiteral("Value = 0"));
+            e->ExprMemo->selectAll();
+            QTest::keyClicks(e->ExprMemo, QStringLiteral("Value > 1"));
+            QTest::keyClick(e->ExprMemo, Qt::Key_Return);
+        });
+        EXPECT_EQ(f->Core()->InsertExpression(QStringLiteral("Value = 0")), QStringLiteral("Value > 1"));
+        whenExpressionEditorShows([](TkvlExprEditorForm *e) { QTest::keyClick(e->ExprMemo, Qt::Key_Escape); });
+        EXPECT_EQ(f->Core()->InsertExpression(QStringLiteral("Value")), QString());
+    });
+}
