@@ -43,6 +43,16 @@ QStringList tabTexts(const QTabBar *Tabs)
 
 void clickTab(QTabBar *Tabs, int Index) { QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(Index).center()); }
 
+// The palette's band button.
+QToolButton *bandButton(TkvlDesignerForm *F)
+{
+    const auto &buttons = F->Toolbars()->PaletteButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].Tool == ptBand)
+            return F->Toolbars()->PaletteButton(int(i));
+    return nullptr;
+}
+
 class DesignerWindow : public ::testing::Test {
 protected:
     void SetUp() override { lirracal::InitializeLibraries(); }
@@ -65,6 +75,8 @@ TEST_F(DesignerWindow, AnEmptyReportOpensOnItsPageAndShowsTheEmptyScript)
         EXPECT_EQ(f->Tabs()->currentIndex(), 2);
         EXPECT_TRUE(f->WorkspaceControl()->isVisible());
         EXPECT_EQ(f->StatusPanel(0)->text(), QStringLiteral("Centimetri"));
+        ASSERT_NE(bandButton(f), nullptr);
+        EXPECT_TRUE(bandButton(f)->isEnabled());
         clickTab(f->Tabs(), 0);
         EXPECT_TRUE(f->CodeWindow()->isVisible());
         EXPECT_FALSE(f->WorkspaceControl()->isVisible());
@@ -191,6 +203,9 @@ TEST_F(DesignerWindow, ThePreviewsEditButtonOpensAPreviewDesigner)
         preview_designer = f->Core()->IsPreviewDesigner();
         // A prepared page has no data page added.
         EXPECT_EQ(tabTexts(f->Tabs()), (QStringList{"Codice", "Page1"}));
+        // ... and takes no new bands.
+        ASSERT_NE(bandButton(f), nullptr);
+        EXPECT_FALSE(bandButton(f)->isEnabled());
         f->close();
     });
     EXPECT_FALSE(preview.OnDesign(report, {}));
