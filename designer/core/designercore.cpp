@@ -9,6 +9,7 @@
 #include "report/core/kvlresourcetext.h"
 #include "report/bands/kvlsubreport.h"
 #include "report/dmp/kvldmppage.h"
+#include "report/pages/kvldialogpage.h"
 #include "report/pages/kvlreportpage.h"
 #include "report/utils/messages.h"
 #include "report/views/kvlpicture.h"
@@ -452,6 +453,13 @@ QString TkvlDesignerCore::UnitsKey(TkvlDesignerUnits Units)
     case duChars: return QStringLiteral("dsChars");
     }
     return QString();
+}
+
+void TkvlDesignerCore::SetWorkspaceColor(TColor Value)
+{
+    WorkspaceColor = Value;
+    if (FView && !rtl_cast<TkvlDialogPage>(Page()))
+        FView->SetWorkspaceColor(Value);
 }
 
 QString TkvlDesignerCore::ScaleText(double Scale) { return QString::number(roundInt(Scale * 100)) + QLatin1Char('%'); }

@@ -188,6 +188,8 @@ public:
     TkvlChangeSource ModifiedBy() const { return FModifiedBy; }
     QString TemplatePath, TemplateExt;
     TColor WorkspaceColor = 0xFFFFFF;
+    // The colour of report and data pages; a dialog page shown keeps its own.
+    void SetWorkspaceColor(TColor Value);
     double GridSize1 = 0.1, GridSize2 = 0.1, GridSize3 = 4, GridSize4 = 4;
     bool ShowStartup = true;
     bool ScriptRunning = false;

@@ -4,6 +4,7 @@
 #include "app/libinit.h"
 #include "tests/designerwindow.h"
 #include "designer/core/designerdialogs.h"
+#include "designer/core/optionseditor.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designertoolbars.h"
@@ -14,6 +15,7 @@
 #include "engine/widgets/kvlpreview.h"
 #include "platform/ui/fakes.h"
 #include "report/core/kvlobjects.h"
+#include "report/pages/kvldialogpage.h"
 #include "report/pages/kvlreportpage.h"
 #include "tests/mainwin/mainwinfixture.h"
 
@@ -210,6 +212,43 @@ TEST_F(DesignerWindow, ThePreviewsEditButtonOpensAPreviewDesigner)
     });
     EXPECT_FALSE(preview.OnDesign(report, {}));
     EXPECT_TRUE(preview_designer);
+}
+
+namespace {
+// The user picks a blue workspace in the options and confirms.
+class BlueWorkspaceOptions : public TkvlDesignerDialogs {
+public:
+    bool EditDesignerOptions(TkvlDesignerOptions &O, TkvlGridType, bool, std::function<void()>) override
+    {
+        O.WorkspaceColor = 0xFF0000;
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(DesignerWindow, ADialogPageKeepsItsColourWhenTheWorkspaceColourChanges)
+{
+    TkvlReport report(nullptr);
+    own(report);
+    auto *data = new TkvlDataPage(&report);
+    data->SetName(QStringLiteral("Data"));
+    auto *page = new TkvlReportPage(&report);
+    page->SetDefaults();
+    page->SetName(QStringLiteral("Page1"));
+    auto *dialog = new TkvlDialogPage(&report);
+    dialog->SetName(QStringLiteral("Dialog1"));
+    dialog->SetColor(0x00FF00);
+    whenDesignerShows([&](TkvlDesignerForm *f) {
+        f->Core()->SetDialogs(std::make_unique<BlueWorkspaceOptions>());
+        clickTab(f->Tabs(), 3);
+        ASSERT_EQ(f->Core()->Page(), dialog);
+        f->Menus()->OptionsCmd->trigger();
+        EXPECT_EQ(f->WorkspaceControl()->Core().FColor, TColor(0x00FF00)) << "the dialog page shows its own colour";
+        clickTab(f->Tabs(), 2);
+        EXPECT_EQ(f->WorkspaceControl()->Core().FColor, TColor(0xFF0000)) << "report pages show the new colour";
+        f->close();
+    });
+    report.DesignReport();
 }
 
 // ---- the calendar's "Modifica" ----
