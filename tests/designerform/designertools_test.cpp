@@ -77,17 +77,7 @@ protected:
         }
     }
     // The designer opened once; Check acts on it, and the window is closed after.
-    void design(std::function<void(TkvlDesignerForm *)> Check)
-    {
-        bool ran = false;
-        whenDesignerShows([&](TkvlDesignerForm *f) {
-            ran = true;
-            Check(f);
-            f->close();
-        });
-        report.DesignReport();
-        EXPECT_TRUE(ran);
-    }
+    void design(std::function<void(TkvlDesignerForm *)> Check) { EXPECT_TRUE(designOnce(report, std::move(Check))); }
     ui::FakeServices fakes;
     QTemporaryDir dir;
     TkvlReport report{nullptr};
