@@ -3,6 +3,7 @@
 // shows (the test then blocks in the modal designer; a designer that never shows fails the
 // test instead of hanging it).
 #include "designer/widgets/designerform.h"
+#include "report/document/kvlreport.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,4 +30,18 @@ inline void whenDesignerShows(std::function<void(TkvlDesignerForm *)> Check, int
         else
             ADD_FAILURE() << "the designer did not open";
     });
+}
+
+// Opens Report's designer, runs Check on it once it shows and closes it; false when the
+// designer never showed.
+inline bool designOnce(TkvlReport &Report, std::function<void(TkvlDesignerForm *)> Check)
+{
+    bool ran = false;
+    whenDesignerShows([&](TkvlDesignerForm *f) {
+        ran = true;
+        Check(f);
+        f->close();
+    });
+    Report.DesignReport();
+    return ran;
 }

@@ -9,6 +9,7 @@
 #include "report/core/kvlresourcetext.h"
 #include "report/bands/kvlsubreport.h"
 #include "report/dmp/kvldmppage.h"
+#include "report/pages/kvldialogpage.h"
 #include "report/pages/kvlreportpage.h"
 #include "report/utils/messages.h"
 #include "report/views/kvlpicture.h"
@@ -391,6 +392,8 @@ void TkvlDesignerCore::OnSelectionChanged(TkvlChangeSource Sender)
             SetPage(first->Page());
             SelectedObjects = {first};
             syncLists(TkvlChangeSource::ReportTree);
+            // Showing the page rebuilt the tree around the page's selection.
+            FView->ReportTreeSelectionChanged();
         }
     } else {
         FView->ReportTreeSelectionChanged();
@@ -405,11 +408,7 @@ void TkvlDesignerCore::OnSelectionChanged(TkvlChangeSource Sender)
 
 QString TkvlDesignerCore::GetCode() { return FView ? FView->CodeLines().join(QLatin1Char('\n')) : QString(); }
 
-QString TkvlDesignerCore::InsertExpression(const QString &Expr)
-{
-    (void)Expr;
-    return QString();
-}
+QString TkvlDesignerCore::InsertExpression(const QString &Expr) { return FDialogs->EditExpression(Expr); }
 
 void TkvlDesignerCore::UpdateDataTree()
 {
@@ -454,6 +453,13 @@ QString TkvlDesignerCore::UnitsKey(TkvlDesignerUnits Units)
     case duChars: return QStringLiteral("dsChars");
     }
     return QString();
+}
+
+void TkvlDesignerCore::SetWorkspaceColor(TColor Value)
+{
+    WorkspaceColor = Value;
+    if (FView && !rtl_cast<TkvlDialogPage>(Page()))
+        FView->SetWorkspaceColor(Value);
 }
 
 QString TkvlDesignerCore::ScaleText(double Scale) { return QString::number(roundInt(Scale * 100)) + QLatin1Char('%'); }

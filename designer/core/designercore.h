@@ -112,7 +112,7 @@ public:
     void SetModified(bool Value) override;
     void SetPage(TkvlPage *Value) override;
     QString GetCode() override;
-    // The expression editor is not part of this window yet: nothing is inserted.
+    // The expression editor opened on Expr: its text on OK, empty when cancelled.
     QString InsertExpression(const QString &Expr) override;
     void Lock() override;
     void ReloadPages(int Index) override;
@@ -188,6 +188,8 @@ public:
     TkvlChangeSource ModifiedBy() const { return FModifiedBy; }
     QString TemplatePath, TemplateExt;
     TColor WorkspaceColor = 0xFFFFFF;
+    // The colour of report and data pages; a dialog page shown keeps its own.
+    void SetWorkspaceColor(TColor Value);
     double GridSize1 = 0.1, GridSize2 = 0.1, GridSize3 = 4, GridSize4 = 4;
     bool ShowStartup = true;
     bool ScriptRunning = false;

@@ -46,8 +46,8 @@ public:
     virtual bool EditDataBand(TkvlDataBand *Band) { (void)Band; return false; }
     virtual bool EditGroup(TkvlGroupHeader *Group) { (void)Group; return false; }
     virtual bool EditPage(TkvlReportPage *Page, TkvlRulerUnits Units) { (void)Page, (void)Units; return false; }
-    // The edited expression, or Expr itself when cancelled.
-    virtual QString EditExpression(const QString &Expr) { return Expr; }
+    // The edited expression, or an empty text when cancelled.
+    virtual QString EditExpression(const QString &Expr) { (void)Expr; return {}; }
     // The aggregate's text to insert, empty when cancelled.
     virtual QString InsertAggregate() { return {}; }
 

@@ -47,6 +47,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -486,6 +487,12 @@ void TkvlDesignerForm::PageDimensionsChanged()
 
 void TkvlDesignerForm::SetWorkspaceColor(TColor Value) { FWorkspace->SetColor(Value); }
 
+void TkvlDesignerForm::SetToolsColor(TColor Value)
+{
+    if (ToolWindows.SetToolsColor)
+        ToolWindows.SetToolsColor(Value);
+}
+
 void TkvlDesignerForm::FocusCode()
 {
     if (isVisible())
@@ -652,6 +659,14 @@ void TkvlDesignerForm::showEvent(QShowEvent *Event)
 void TkvlDesignerForm::firstShow()
 {
     FCore->Init();
+    // A prepared page keeps the bands it was built with.
+    if (FCore->IsPreviewDesigner()) {
+        const auto &buttons = FToolbars->PaletteButtons();
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].Tool == ptBand)
+                if (QToolButton *b = FToolbars->PaletteButton(int(i)); b && b->defaultAction())
+                    b->defaultAction()->setEnabled(false);
+    }
     FScaleText = TkvlDesignerCore::ScaleText(1);
     QStringList languages;
     qsGetLanguageList(languages);

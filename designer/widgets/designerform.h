@@ -45,6 +45,8 @@ struct TkvlToolWindowHooks {
     std::function<void(bool Enabled)> InspectorUpdating;
     std::function<void()> UpdateDataTree, DataTreeSelectionChanged;
     std::function<void()> UpdateReportTree, ReportTreeSelectionChanged;
+    // Background of the inspector, the data tree and the report tree.
+    std::function<void(TColor Color)> SetToolsColor;
 };
 
 class TkvlDesignerForm : public QWidget, public TkvlDesignerView {
@@ -110,6 +112,7 @@ public:
     void SetWorkspaceOrigin(QPoint Value) override;
     void PageDimensionsChanged() override;
     void SetWorkspaceColor(TColor Value) override;
+    void SetToolsColor(TColor Value);
     void FocusCode() override;
     void SetCodePos(int Column, int Line) override;
     void FocusPage() override;

@@ -154,8 +154,8 @@ void apply(TkvlDesignerForm &Form, const TkvlDesignerState &S)
     ws.FFreeBandsPlacement = S.FreeBands;
     ws.FGapBetweenBands = S.BandsGap;
     ws.SetShowBandCaptions(S.ShowBandCaptions);
-    c.WorkspaceColor = S.WorkspaceColor;
-    Form.SetWorkspaceColor(S.WorkspaceColor);
+    c.SetWorkspaceColor(S.WorkspaceColor);
+    Form.SetToolsColor(S.ToolsColor);
     c.RecentFiles() = S.RecentFiles;
     files(Form).RecentFiles().SetFiles(S.RecentFiles);
     c.ShowStartup = S.ShowStartup;

@@ -3,10 +3,13 @@
 #include "designer/core/designercore.h"
 #include "designer/widgets/datatree.h"
 #include "designer/widgets/designerform.h"
+#include "designer/widgets/designermenus.h"
 #include "designer/widgets/designerobjcmds.h"
+#include "designer/widgets/designerworkspace.h"
 #include "designer/widgets/inspector.h"
 #include "designer/widgets/reporttree.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 
@@ -50,14 +53,31 @@ void kvlAttachToolWindows(TkvlDesignerForm *Form)
     // The designer's own tree offers what a dropped field creates, and takes several fields.
     dataTree->CBPanel()->show();
     dataTree->SetMultiSelectAllowed(true);
+    // On a page, a double click on the hint that there is no record source opens the report's
+    // data dialog (the script editor puts its own insertion in front of this).
+    dataTree->OnDblClick = [Form, dataTree] {
+        if (dataTree && Form->Core()->Page() && dataTree->GetActivePage() == 0 &&
+            dataTree->NoDataL()->isVisibleTo(dataTree))
+            Form->Menus()->ReportDataCmd->trigger();
+    };
     Form->AddToolWindow(dataTree, Form->DockSite(QStringLiteral("LeftDockSite1")));
     hooks.UpdateDataTree = [dataTree] {
         if (dataTree)
             dataTree->UpdateItems();
     };
+    // A record source selected on the page is the one picked in the tree.
+    hooks.DataTreeSelectionChanged = [dataTree] {
+        if (dataTree)
+            dataTree->UpdateSelection();
+    };
 
     QPointer<TkvlReportTreeForm> reportTree = new TkvlReportTreeForm(Form, core);
     reportTree->OnSelectionChanged = [core](QObject *) { core->OnSelectionChanged(TkvlChangeSource::ReportTree); };
+    // Delete works as on the page: the workspace deletes the selection.
+    reportTree->OnDeleteKey = [Form] {
+        int key = Qt::Key_Delete;
+        Form->WorkspaceControl()->KeyDown(key, Qt::NoModifier);
+    };
     // The right button opens the workspace's object menu.
     if (auto *commands = Form->findChild<TkvlObjectCommands *>())
         reportTree->PopupMenu = commands->PagePopup;
@@ -69,5 +89,14 @@ void kvlAttachToolWindows(TkvlDesignerForm *Form)
     hooks.ReportTreeSelectionChanged = [reportTree] {
         if (reportTree)
             reportTree->UpdateSelection();
+    };
+    hooks.SetToolsColor = [inspector, dataTree, reportTree](TColor Color) {
+        const QColor color = rtl::ToQColor(Color);
+        if (inspector)
+            inspector->SetColor(Color);
+        if (dataTree)
+            dataTree->SetColor(color);
+        if (reportTree)
+            reportTree->SetColor(color);
     };
 }

@@ -4,6 +4,7 @@
 #include "app/libinit.h"
 #include "tests/designerwindow.h"
 #include "designer/core/designerdialogs.h"
+#include "designer/core/optionseditor.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
 #include "designer/widgets/designertoolbars.h"
@@ -14,6 +15,7 @@
 #include "engine/widgets/kvlpreview.h"
 #include "platform/ui/fakes.h"
 #include "report/core/kvlobjects.h"
+#include "report/pages/kvldialogpage.h"
 #include "report/pages/kvlreportpage.h"
 #include "tests/mainwin/mainwinfixture.h"
 
@@ -43,6 +45,16 @@ QStringList tabTexts(const QTabBar *Tabs)
 
 void clickTab(QTabBar *Tabs, int Index) { QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(Index).center()); }
 
+// The palette's band button.
+QToolButton *bandButton(TkvlDesignerForm *F)
+{
+    const auto &buttons = F->Toolbars()->PaletteButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].Tool == ptBand)
+            return F->Toolbars()->PaletteButton(int(i));
+    return nullptr;
+}
+
 class DesignerWindow : public ::testing::Test {
 protected:
     void SetUp() override { lirracal::InitializeLibraries(); }
@@ -65,6 +77,8 @@ TEST_F(DesignerWindow, AnEmptyReportOpensOnItsPageAndShowsTheEmptyScript)
         EXPECT_EQ(f->Tabs()->currentIndex(), 2);
         EXPECT_TRUE(f->WorkspaceControl()->isVisible());
         EXPECT_EQ(f->StatusPanel(0)->text(), QStringLiteral("Centimetri"));
+        ASSERT_NE(bandButton(f), nullptr);
+        EXPECT_TRUE(bandButton(f)->isEnabled());
         clickTab(f->Tabs(), 0);
         EXPECT_TRUE(f->CodeWindow()->isVisible());
         EXPECT_FALSE(f->WorkspaceControl()->isVisible());
@@ -191,10 +205,50 @@ TEST_F(DesignerWindow, ThePreviewsEditButtonOpensAPreviewDesigner)
         preview_designer = f->Core()->IsPreviewDesigner();
         // A prepared page has no data page added.
         EXPECT_EQ(tabTexts(f->Tabs()), (QStringList{"Codice", "Page1"}));
+        // ... and takes no new bands.
+        ASSERT_NE(bandButton(f), nullptr);
+        EXPECT_FALSE(bandButton(f)->isEnabled());
         f->close();
     });
     EXPECT_FALSE(preview.OnDesign(report, {}));
     EXPECT_TRUE(preview_designer);
+}
+
+namespace {
+// The user picks a blue workspace in the options and confirms.
+class BlueWorkspaceOptions : public TkvlDesignerDialogs {
+public:
+    bool EditDesignerOptions(TkvlDesignerOptions &O, TkvlGridType, bool, std::function<void()>) override
+    {
+        O.WorkspaceColor = 0xFF0000;
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(DesignerWindow, ADialogPageKeepsItsColourWhenTheWorkspaceColourChanges)
+{
+    TkvlReport report(nullptr);
+    own(report);
+    auto *data = new TkvlDataPage(&report);
+    data->SetName(QStringLiteral("Data"));
+    auto *page = new TkvlReportPage(&report);
+    page->SetDefaults();
+    page->SetName(QStringLiteral("Page1"));
+    auto *dialog = new TkvlDialogPage(&report);
+    dialog->SetName(QStringLiteral("Dialog1"));
+    dialog->SetColor(0x00FF00);
+    whenDesignerShows([&](TkvlDesignerForm *f) {
+        f->Core()->SetDialogs(std::make_unique<BlueWorkspaceOptions>());
+        clickTab(f->Tabs(), 3);
+        ASSERT_EQ(f->Core()->Page(), dialog);
+        f->Menus()->OptionsCmd->trigger();
+        EXPECT_EQ(f->WorkspaceControl()->Core().FColor, TColor(0x00FF00)) << "the dialog page shows its own colour";
+        clickTab(f->Tabs(), 2);
+        EXPECT_EQ(f->WorkspaceControl()->Core().FColor, TColor(0xFF0000)) << "report pages show the new colour";
+        f->close();
+    });
+    report.DesignReport();
 }
 
 // ---- the calendar's "Modifica" ----
