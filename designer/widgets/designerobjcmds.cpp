@@ -2,10 +2,12 @@
 
 #include "designer/core/bandcommands.h"
 #include "designer/core/designerdialogs.h"
+#include "designer/core/designerstate.h"
 #include "designer/core/insertion.h"
 #include "designer/core/reporteditor.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
+#include "designer/widgets/designerstateform.h"
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/designerworkspace.h"
 #include "platform/rtl/exceptions.h"
@@ -266,6 +268,8 @@ void TkvlObjectCommands::ObjectsButtonClick(int Entry, QWidget *Sender)
     ObjectsPopup->popup(at);
 }
 
+bool TkvlObjectCommands::editAfterInsert() const { return kvlDesignerViewState(FForm).EditAfterInsert; }
+
 void TkvlObjectCommands::insertArmed()
 {
     TkvlDesignerCore &core = *FForm.Core();
@@ -273,7 +277,7 @@ void TkvlObjectCommands::insertArmed()
     TkvlInsertContext ctx;
     ctx.Designer = &core;
     ctx.Insertion = &ws->Core().FInsertion;
-    ctx.EditAfterInsert = EditAfterInsert;
+    ctx.EditAfterInsert = editAfterInsert();
     ctx.TextToolDown = FForm.Toolbars()->TextToolDown();
     ctx.PressSelectTool = [this] {
         FForm.Toolbars()->PressSelectTool();
@@ -334,7 +338,7 @@ void TkvlObjectCommands::bandInserted(TkvlBand *Band)
     core.OnSelectionChanged(TkvlChangeSource::Window);
     FForm.Toolbars()->PressSelectTool();
     SelectTool(ptSelect);
-    if (EditAfterInsert) {
+    if (editAfterInsert()) {
         TkvlInsertContext ctx;
         ctx.Designer = &core;
         OnEditObject(ctx);

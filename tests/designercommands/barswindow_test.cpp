@@ -1,0 +1,167 @@
+// The tool bars, menus and window keys of the real designer window as a user meets them:
+// options that reach new objects, menu entries that follow the selection, keys that reach
+// their commands.
+#include "app/libinit.h"
+#include "designer/core/designerdialogs.h"
+#include "designer/core/optionseditor.h"
+#include "designer/core/undobuffer.h"
+#include "platform/rtl/stream.h"
+#include "designer/widgets/designerform.h"
+#include "designer/widgets/designermenus.h"
+#include "designer/widgets/designertoolbars.h"
+#include "designer/widgets/designerworkspace.h"
+#include "engine/widgets/kvlcombobox.h"
+#include "platform/gfx/tfont.h"
+#include "platform/ui/fakes.h"
+#include "report/bands/kvlband.h"
+#include "report/data/kvldataset.h"
+#include "report/document/kvlreport.h"
+#include "report/memo/kvlmemo.h"
+#include "report/pages/kvlreportpage.h"
+#include "report/registry/kvlregistries.h"
+#include "tests/designerwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The user unticks "edit after insert" in the options dialog; memo editors are counted.
+class Dialogs : public TkvlDesignerDialogs {
+public:
+    bool EditDesignerOptions(TkvlDesignerOptions &O, TkvlGridType, bool, std::function<void()>) override
+    {
+        O.EditAfterInsert = false;
+        return true;
+    }
+    bool EditMemo(TkvlCustomMemoView *Memo) override
+    {
+        Edited.push_back(Memo);
+        return false;
+    }
+    std::vector<TkvlCustomMemoView *> Edited;
+};
+
+// Opens Menu where the window is and clicks Item in it.
+void choose(TkvlDesignerForm *F, QMenu *Menu, QAction *Item)
+{
+    Menu->popup(F->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Menu));
+    ASSERT_TRUE(Item->isVisible());
+    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+}
+
+QAction *named(QMenu *Menu, const char *Name)
+{
+    for (QAction *a : Menu->actions())
+        if (a->objectName() == QLatin1String(Name))
+            return a;
+    return nullptr;
+}
+
+QToolButton *memoTool(TkvlDesignerForm *F)
+{
+    const auto &buttons = F->Toolbars()->PaletteButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (!buttons[i].IsCategory && buttons[i].Tool == ptRegistry &&
+            kvlObjects().Items(buttons[i].Tag).ClassRef == TkvlMemoView::StaticClass())
+            return F->Toolbars()->PaletteButton(int(i));
+    return nullptr;
+}
+
+// Draws an object of the armed tool from At, 120 by 20 pixels.
+void draw(TkvlDesignerForm *F, QPoint At)
+{
+    TkvlDesignerWorkspace *ws = F->WorkspaceControl();
+    QTest::mouseMove(ws, At);
+    QTest::mousePress(ws, Qt::LeftButton, {}, At);
+    QTest::mouseMove(ws, At + QPoint(60, 10));
+    QTest::mouseMove(ws, At + QPoint(120, 20));
+    QTest::mouseRelease(ws, Qt::LeftButton, {}, At + QPoint(120, 20));
+}
+
+void clickObject(TkvlDesignerForm *F, const TkvlComponent *C)
+{
+    QTest::mouseClick(F->WorkspaceControl(), Qt::LeftButton, {},
+                      QPoint(int(C->GetAbsLeft() + 5), int(C->GetAbsTop() + 5)));
+}
+
+class BarsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lirracal::InitializeLibraries();
+        report.IniFile = dir.filePath(QStringLiteral("designer.ini"));
+    }
+    // A data page and a report page with a band holding a memo.
+    void fill(TkvlReport &Report)
+    {
+        new TkvlDataPage(&Report);
+        auto *page = new TkvlReportPage(&Report);
+        page->SetName(QStringLiteral("Page1"));
+        page->SetDefaults();
+        auto *band = new TkvlMasterData(page);
+        band->SetName(QStringLiteral("MasterData1"));
+        band->SetBounds(0, 100, 700, 100);
+        auto *memo = new TkvlMemoView(band);
+        memo->SetName(QStringLiteral("Memo1"));
+        memo->SetBounds(10, 10, 200, 20);
+        memo->SetText(QStringLiteral("testo"));
+    }
+    void design(TkvlReport &Report, std::function<void(TkvlDesignerForm *)> Check)
+    {
+        bool ran = false;
+        whenDesignerShows([&](TkvlDesignerForm *f) {
+            ran = true;
+            f->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            Check(f);
+            fakes.messages.answers = {ui::mbNo};
+            f->close();
+        });
+        Report.DesignReport();
+        EXPECT_TRUE(ran);
+    }
+    TkvlComponent *shown(TkvlDesignerForm *F, const char *Name)
+    {
+        return F->Core()->Report()->FindObject(QString::fromLatin1(Name));
+    }
+    ui::FakeServices fakes;
+    QTemporaryDir dir;
+    TkvlReport report{nullptr};
+};
+
+} // namespace
+
+TEST_F(BarsWindow, TheEditAfterInsertOptionDecidesWhetherANewMemosEditorOpens)
+{
+    fill(report);
+    design(report, [&](TkvlDesignerForm *f) {
+        auto dialogs = std::make_unique<Dialogs>();
+        Dialogs *seen = dialogs.get();
+        f->Core()->SetDialogs(std::move(dialogs));
+        QToolButton *tool = memoTool(f);
+        ASSERT_NE(tool, nullptr);
+        const TkvlComponent *band = shown(f, "MasterData1");
+        const QPoint at(int(band->GetAbsLeft() + 250), int(band->GetAbsTop() + 40));
+
+        QTest::mouseClick(tool, Qt::LeftButton);
+        draw(f, at);
+        ASSERT_EQ(seen->Edited.size(), 1u) << "the option is on at first start";
+        EXPECT_EQ(seen->Edited.front(), f->Core()->Lists().Selected.front());
+
+        choose(f, f->Menus()->ViewMenu, f->Menus()->OptionsCmd);
+        QTest::mouseClick(tool, Qt::LeftButton);
+        draw(f, at + QPoint(0, 30));
+        EXPECT_EQ(seen->Edited.size(), 1u);
+        EXPECT_NE(seen->Edited.front(), f->Core()->Lists().Selected.front()) << "a second memo was drawn";
+    });
+}
