@@ -165,3 +165,21 @@ TEST_F(BarsWindow, TheEditAfterInsertOptionDecidesWhetherANewMemosEditorOpens)
         EXPECT_NE(seen->Edited.front(), f->Core()->Lists().Selected.front()) << "a second memo was drawn";
     });
 }
+
+TEST_F(BarsWindow, SelectSameTypeOnThePageFollowsTheSelectionAsItsTwinDoes)
+{
+    fill(report);
+    design(report, [&](TkvlDesignerForm *f) {
+        QAction *onPage = f->Menus()->SelectAllOfTypeOnPageMI;
+        clickObject(f, shown(f, "Memo1"));
+        ASSERT_EQ(f->Core()->Lists().Selected.size(), 1u);
+        EXPECT_TRUE(onPage->isEnabled());
+        // The band added with Shift: two objects, no one type to match.
+        const TkvlComponent *band = shown(f, "MasterData1");
+        QTest::mouseClick(f->WorkspaceControl(), Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(int(band->GetAbsLeft() + 400), int(band->GetAbsTop() + 50)));
+        ASSERT_GT(f->Core()->Lists().Selected.size(), 1u);
+        EXPECT_FALSE(f->Toolbars()->Action(cmSelectAllOfType)->isEnabled());
+        EXPECT_FALSE(onPage->isEnabled());
+    });
+}
