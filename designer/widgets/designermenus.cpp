@@ -66,6 +66,9 @@ TkvlDesignerMenus::TkvlDesignerMenus(QWidget *Owner, TkvlDesignerToolbars &Bars)
     // Both select-same-type entries need the same selection.
     connect(sameType, &QAction::changed, SelectAllOfTypeOnPageMI,
             [this, sameType] { SelectAllOfTypeOnPageMI->setEnabled(sameType->isEnabled()); });
+    mirror(EditMenu, Bars.Action(cmRevertInherited), 6302)->setObjectName(QStringLiteral("RevertInheritedMI"));
+    mirror(EditMenu, Bars.Action(cmRevertInheritedChild), 6303)
+        ->setObjectName(QStringLiteral("RevertInheritedChildMI"));
     EditMenu->addSeparator();
     mirror(EditMenu, Bars.Action(cmGroup), 2410);
     mirror(EditMenu, Bars.Action(cmUngroup), 2411);

@@ -183,3 +183,41 @@ TEST_F(BarsWindow, SelectSameTypeOnThePageFollowsTheSelectionAsItsTwinDoes)
         EXPECT_FALSE(onPage->isEnabled());
     });
 }
+
+TEST_F(BarsWindow, TheEditMenuResetsAnInheritedMemoToItsParent)
+{
+    {
+        TkvlReport base(nullptr);
+        fill(base);
+        base.SaveToFile(dir.filePath(QStringLiteral("base.kv3")));
+    }
+    report.FileName = dir.filePath(QStringLiteral("child.kv3"));
+    report.SetParentReport(QStringLiteral("base.kv3"));
+    auto *memo = rtl_cast<TkvlMemoView>(report.FindObject(u"Memo1"));
+    ASSERT_NE(memo, nullptr);
+    memo->SetText(QStringLiteral("cambiato"));
+    design(report, [&](TkvlDesignerForm *f) {
+        QMenu *edit = f->Menus()->EditMenu;
+        QAction *revert = named(edit, "RevertInheritedMI");
+        ASSERT_NE(revert, nullptr);
+        ASSERT_NE(named(edit, "RevertInheritedChildMI"), nullptr);
+        auto *m = rtl_cast<TkvlMemoView>(shown(f, "Memo1"));
+        clickObject(f, m);
+        ASSERT_EQ(f->Core()->Lists().Selected, std::vector<TkvlComponent *>{m});
+        EXPECT_TRUE(revert->isEnabled());
+        choose(f, edit, revert);
+        EXPECT_EQ(m->Text().trimmed(), QStringLiteral("testo"));
+        EXPECT_TRUE(f->Core()->Modified());
+    });
+}
+
+TEST_F(BarsWindow, TheResetEntriesHideInAReportThatInheritsNothing)
+{
+    fill(report);
+    design(report, [&](TkvlDesignerForm *f) {
+        clickObject(f, shown(f, "Memo1"));
+        QAction *revert = named(f->Menus()->EditMenu, "RevertInheritedMI");
+        ASSERT_NE(revert, nullptr);
+        EXPECT_FALSE(revert->isVisible());
+    });
+}
