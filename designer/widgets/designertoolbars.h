@@ -84,6 +84,9 @@ Q_SIGNALS:
     // The workspace should handle the key as well (dialog and data pages).
     void KeyToWorkspace(QKeyEvent *Event);
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     void createActions(QWidget *Owner);
     void createCombos();

@@ -184,6 +184,29 @@ TEST_F(BarsWindow, SelectSameTypeOnThePageFollowsTheSelectionAsItsTwinDoes)
     });
 }
 
+TEST_F(BarsWindow, AFontSizeTypedInTheListIsAppliedWithEnter)
+{
+    fill(report);
+    design(report, [&](TkvlDesignerForm *f) {
+        clickObject(f, shown(f, "Memo1"));
+        TkvlCustomComboBox *size = f->Toolbars()->FontSizeCB;
+        QLineEdit *edit = size->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        const int undos = f->Core()->UndoBuffer()->UndoCount();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("13"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(shown(f, "Memo1")->Font()->Size(), 13);
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 1);
+        // A size the list holds, once more one step.
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("24"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(shown(f, "Memo1")->Font()->Size(), 24);
+        EXPECT_EQ(f->Core()->UndoBuffer()->UndoCount(), undos + 2);
+    });
+}
+
 TEST_F(BarsWindow, TheEditMenuResetsAnInheritedMemoToItsParent)
 {
     {
