@@ -173,6 +173,7 @@ void TkvlObjectCommands::connectCommands()
     f.SetCommandHandler(cmDeletePage, [this] { DeletePage(); });
     f.SetCommandHandler(cmNew, [this] { NewReport(); });
     f.SetCommandHandler(cmPageSettings, [this] { PageSettings(); });
+    f.SetCommandHandler(cmShowCode, [this] { FForm.Tabs()->setCurrentIndex(0); });
     f.SetCommandHandler(cmRevertInherited, [&core] { RevertInherited(&core, false); });
     f.SetCommandHandler(cmRevertInheritedChild, [&core] { RevertInherited(&core, true); });
     f.SetCommandHandler(cmTabOrder, [&core] {

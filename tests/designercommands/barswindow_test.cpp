@@ -4,6 +4,7 @@
 #include "app/libinit.h"
 #include "designer/core/designerdialogs.h"
 #include "designer/core/optionseditor.h"
+#include "designer/core/clipboard.h"
 #include "designer/core/undobuffer.h"
 #include "platform/rtl/stream.h"
 #include "designer/widgets/designerform.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
@@ -184,6 +186,18 @@ TEST_F(BarsWindow, SelectSameTypeOnThePageFollowsTheSelectionAsItsTwinDoes)
     });
 }
 
+TEST_F(BarsWindow, CtrlEShowsTheCodeTab)
+{
+    fill(report);
+    design(report, [&](TkvlDesignerForm *f) {
+        ASSERT_NE(f->Core()->Page(), nullptr);
+        f->WorkspaceControl()->setFocus();
+        QTest::keyClick(f->WorkspaceControl(), Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(f->Tabs()->currentIndex(), 0);
+        EXPECT_EQ(f->Core()->Page(), nullptr);
+    });
+}
+
 TEST_F(BarsWindow, AFontSizeTypedInTheListIsAppliedWithEnter)
 {
     fill(report);
@@ -242,5 +256,20 @@ TEST_F(BarsWindow, TheResetEntriesHideInAReportThatInheritsNothing)
         QAction *revert = named(f->Menus()->EditMenu, "RevertInheritedMI");
         ASSERT_NE(revert, nullptr);
         EXPECT_FALSE(revert->isVisible());
+    });
+}
+
+TEST_F(BarsWindow, ShiftDelInTheWorkspaceCutsTheSelection)
+{
+    fill(report);
+    design(report, [&](TkvlDesignerForm *f) {
+        QApplication::clipboard()->clear();
+        clickObject(f, shown(f, "Memo1"));
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(shown(f, "Memo1"), nullptr);
+        EXPECT_TRUE(f->Clipboard().PasteAvailable()) << "cut, not only deleted";
+        EXPECT_TRUE(f->Toolbars()->Action(cmPaste)->isEnabled());
     });
 }
