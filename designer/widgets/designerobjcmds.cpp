@@ -68,12 +68,13 @@ QStringList templateFiles(const TkvlDesignerCore &Core)
     return out;
 }
 
-// The tool buttons set the workspace's tool once the workspace has tools of its own; until
-// then only the armed insertion is cancelled.
+// A tool button cancels the armed insertion and gives the workspace its tool.
 void setWorkspaceTool(TkvlDesignerForm &Form, TkvlPaletteTool Tool)
 {
-    (void)Tool;
+    static constexpr TkvlDesignTool tools[] = {dtSelect, dtHand, dtZoom, dtText, dtFormat};
     Form.WorkspaceControl()->Core().SetInsertion(nullptr, 0, 0, 0);
+    if (auto *ws = dynamic_cast<TDesignerWorkspace *>(Form.WorkspaceControl()))
+        ws->SetTool(size_t(Tool) < std::size(tools) ? tools[Tool] : dtSelect);
 }
 
 } // namespace

@@ -420,8 +420,11 @@ QToolButton *TkvlDesignerToolbars::PaletteButton(int Index) const
 
 void TkvlDesignerToolbars::PressSelectTool()
 {
-    if (!FPaletteActions.empty())
-        FPaletteActions.front()->setChecked(true);
+    if (FPaletteActions.empty() || FPaletteActions.front()->isChecked())
+        return;
+    FPaletteActions.front()->setChecked(true);
+    // The workspace leaves the tool that was pressed.
+    Q_EMIT ToolChosen(ptSelect);
 }
 
 bool TkvlDesignerToolbars::TextToolDown() const

@@ -52,6 +52,7 @@ public:
     void CreateExtraToolbar();
     // Presses the select tool and shows the palette buttons of the page kind.
     void SwitchToolbar(TkvlPageKind Kind);
+    // Presses the select tool; ToolChosen reports it when another button was pressed.
     void PressSelectTool();
     bool TextToolDown() const;
 

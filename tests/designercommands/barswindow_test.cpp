@@ -273,3 +273,44 @@ TEST_F(BarsWindow, ShiftDelInTheWorkspaceCutsTheSelection)
         EXPECT_TRUE(f->Toolbars()->Action(cmPaste)->isEnabled());
     });
 }
+
+namespace {
+
+QToolButton *paletteTool(TkvlDesignerForm *F, TkvlPaletteTool Tool)
+{
+    const auto &buttons = F->Toolbars()->PaletteButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].Tool == Tool)
+            return F->Toolbars()->PaletteButton(int(i));
+    return nullptr;
+}
+
+} // namespace
+
+// The zoom tool: a left click zooms in (100 % becomes 200 %); another page shown brings the
+// select tool back, and a click selects again.
+TEST_F(BarsWindow, ThePalettesZoomToolZoomsUntilAnotherPageIsShown)
+{
+    fill(report);
+    design(report, [&](TkvlDesignerForm *f) {
+        QToolButton *zoom = paletteTool(f, ptZoom);
+        ASSERT_NE(zoom, nullptr);
+        ASSERT_DOUBLE_EQ(f->Core()->Scale(), 1.0);
+        QTest::mouseClick(zoom, Qt::LeftButton);
+        QTest::mouseClick(f->WorkspaceControl(), Qt::LeftButton, {}, QPoint(300, 300));
+        EXPECT_DOUBLE_EQ(f->Core()->Scale(), 2.0);
+
+        QTabBar *tabs = f->Tabs();
+        const int pageTab = tabs->currentIndex();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());  // the data page
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pageTab).center());
+        ASSERT_EQ(tabs->currentIndex(), pageTab);
+        EXPECT_FALSE(zoom->isChecked());
+        const double scale = f->Core()->Scale();
+        const TkvlComponent *band = shown(f, "MasterData1");
+        QTest::mouseClick(f->WorkspaceControl(), Qt::LeftButton, {},
+                          QPoint(int((band->GetAbsLeft() + 300) * scale), int((band->GetAbsTop() + 50) * scale)));
+        EXPECT_DOUBLE_EQ(f->Core()->Scale(), scale);
+        EXPECT_EQ(f->Core()->Lists().Selected, std::vector<TkvlComponent *>{const_cast<TkvlComponent *>(band)});
+    });
+}
