@@ -32,7 +32,11 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QMenu>
@@ -103,7 +107,8 @@ TkvlEditCommands::TkvlEditCommands(TkvlDesignerForm &Form) : QObject(&Form), FFo
     setObjectName(QStringLiteral("EditCommands"));
     install();
     addPopups();
-    Form.installEventFilter(this);
+    // The window sees its keys before the control that has the focus.
+    qApp->installEventFilter(this);
 }
 
 bool TkvlEditCommands::eventFilter(QObject *Watched, QEvent *Event)
@@ -121,15 +126,25 @@ bool TkvlEditCommands::eventFilter(QObject *Watched, QEvent *Event)
         }
         return true;
     }
-    if (Watched != &FForm || Event->type() != QEvent::KeyPress)
+    if (Event->type() != QEvent::KeyPress)
+        return false;
+    // Keys of this window only, when they reach the focus widget (or the window itself): a
+    // key the focus widget passes on comes by again on its way up.
+    auto *target = qobject_cast<QWidget *>(Watched);
+    QWidget *focus = QApplication::focusWidget();
+    if (!target || target->window() != &FForm || (target != focus && target != &FForm))
         return false;
     // The lists apply their own text on Return already (their editor passes the key on).
-    for (const QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+    for (const QWidget *w = focus; w; w = w->parentWidget())
         if (qobject_cast<const QComboBox *>(w))
             return false;
+    // An edit box keeps its own clipboard keys.
+    const bool editBox = qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) ||
+                         qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
     TkvlDesignerCore *core = FForm.Core();
     return FForm.Toolbars()->FormKeyDown(static_cast<QKeyEvent *>(Event),
-                                         kvlPageKind(core->Initialized() ? core->Page() : nullptr), kfOther);
+                                         kvlPageKind(core->Initialized() ? core->Page() : nullptr),
+                                         editBox ? kfInspectorEdit : kfOther);
 }
 
 TkvlEditCommands::~TkvlEditCommands() = default;

@@ -60,8 +60,15 @@ TkvlDesignerMenus::TkvlDesignerMenus(QWidget *Owner, TkvlDesignerToolbars &Bars)
     mirror(EditMenu, Bars.Action(cmPaste), 2409);
     mirror(EditMenu, Bars.Action(cmDelete), 2412);
     mirror(EditMenu, Bars.Action(cmSelectAll), 2414);
-    mirror(EditMenu, Bars.Action(cmSelectAllOfType), 6300);
+    QAction *sameType = Bars.Action(cmSelectAllOfType);
+    mirror(EditMenu, sameType, 6300);
     SelectAllOfTypeOnPageMI = item(EditMenu, 6301, "SelectAllOfTypeOnPageMI");
+    // Both select-same-type entries need the same selection.
+    connect(sameType, &QAction::changed, SelectAllOfTypeOnPageMI,
+            [this, sameType] { SelectAllOfTypeOnPageMI->setEnabled(sameType->isEnabled()); });
+    mirror(EditMenu, Bars.Action(cmRevertInherited), 6302)->setObjectName(QStringLiteral("RevertInheritedMI"));
+    mirror(EditMenu, Bars.Action(cmRevertInheritedChild), 6303)
+        ->setObjectName(QStringLiteral("RevertInheritedChildMI"));
     EditMenu->addSeparator();
     mirror(EditMenu, Bars.Action(cmGroup), 2410);
     mirror(EditMenu, Bars.Action(cmUngroup), 2411);
@@ -130,7 +137,7 @@ QAction *TkvlDesignerMenus::item(QMenu *Menu, int Text, const char *Name, const 
     return a;
 }
 
-void TkvlDesignerMenus::mirror(QMenu *Menu, QAction *Bar, int Text)
+QAction *TkvlDesignerMenus::mirror(QMenu *Menu, QAction *Bar, int Text)
 {
     auto *a = new QAction(withShortcut(Text, Bar), Menu);
     a->setProperty(kTextNumber, Text);
@@ -146,6 +153,7 @@ void TkvlDesignerMenus::mirror(QMenu *Menu, QAction *Bar, int Text)
     // trigger() flips a checkable command as its button does.
     connect(a, &QAction::triggered, Bar, &QAction::trigger);
     Menu->addAction(a);
+    return a;
 }
 
 void TkvlDesignerMenus::Localize()

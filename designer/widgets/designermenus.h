@@ -40,7 +40,7 @@ public:
 
 private:
     QAction *item(QMenu *Menu, int Text, const char *Name, const char *Shortcut = nullptr, bool Checkable = false);
-    void mirror(QMenu *Menu, QAction *Bar, int Text);
+    QAction *mirror(QMenu *Menu, QAction *Bar, int Text);
 
     TkvlDesignerToolbars &FBars;
     QWidget *FOwner;

@@ -2,10 +2,12 @@
 
 #include "designer/core/bandcommands.h"
 #include "designer/core/designerdialogs.h"
+#include "designer/core/designerstate.h"
 #include "designer/core/insertion.h"
 #include "designer/core/reporteditor.h"
 #include "designer/widgets/designerform.h"
 #include "designer/widgets/designermenus.h"
+#include "designer/widgets/designerstateform.h"
 #include "designer/widgets/designertoolbars.h"
 #include "designer/widgets/designerworkspace.h"
 #include "platform/rtl/exceptions.h"
@@ -66,12 +68,13 @@ QStringList templateFiles(const TkvlDesignerCore &Core)
     return out;
 }
 
-// The tool buttons set the workspace's tool once the workspace has tools of its own; until
-// then only the armed insertion is cancelled.
+// A tool button cancels the armed insertion and gives the workspace its tool.
 void setWorkspaceTool(TkvlDesignerForm &Form, TkvlPaletteTool Tool)
 {
-    (void)Tool;
+    static constexpr TkvlDesignTool tools[] = {dtSelect, dtHand, dtZoom, dtText, dtFormat};
     Form.WorkspaceControl()->Core().SetInsertion(nullptr, 0, 0, 0);
+    if (auto *ws = dynamic_cast<TDesignerWorkspace *>(Form.WorkspaceControl()))
+        ws->SetTool(size_t(Tool) < std::size(tools) ? tools[Tool] : dtSelect);
 }
 
 } // namespace
@@ -171,6 +174,9 @@ void TkvlObjectCommands::connectCommands()
     f.SetCommandHandler(cmDeletePage, [this] { DeletePage(); });
     f.SetCommandHandler(cmNew, [this] { NewReport(); });
     f.SetCommandHandler(cmPageSettings, [this] { PageSettings(); });
+    f.SetCommandHandler(cmShowCode, [this] { FForm.Tabs()->setCurrentIndex(0); });
+    f.SetCommandHandler(cmRevertInherited, [&core] { RevertInherited(&core, false); });
+    f.SetCommandHandler(cmRevertInheritedChild, [&core] { RevertInherited(&core, true); });
     f.SetCommandHandler(cmTabOrder, [&core] {
         if (core.Dialogs().EditTabOrder())
             core.SetModified(true);
@@ -266,6 +272,8 @@ void TkvlObjectCommands::ObjectsButtonClick(int Entry, QWidget *Sender)
     ObjectsPopup->popup(at);
 }
 
+bool TkvlObjectCommands::editAfterInsert() const { return kvlDesignerViewState(FForm).EditAfterInsert; }
+
 void TkvlObjectCommands::insertArmed()
 {
     TkvlDesignerCore &core = *FForm.Core();
@@ -273,7 +281,7 @@ void TkvlObjectCommands::insertArmed()
     TkvlInsertContext ctx;
     ctx.Designer = &core;
     ctx.Insertion = &ws->Core().FInsertion;
-    ctx.EditAfterInsert = EditAfterInsert;
+    ctx.EditAfterInsert = editAfterInsert();
     ctx.TextToolDown = FForm.Toolbars()->TextToolDown();
     ctx.PressSelectTool = [this] {
         FForm.Toolbars()->PressSelectTool();
@@ -334,7 +342,7 @@ void TkvlObjectCommands::bandInserted(TkvlBand *Band)
     core.OnSelectionChanged(TkvlChangeSource::Window);
     FForm.Toolbars()->PressSelectTool();
     SelectTool(ptSelect);
-    if (EditAfterInsert) {
+    if (editAfterInsert()) {
         TkvlInsertContext ctx;
         ctx.Designer = &core;
         OnEditObject(ctx);

@@ -31,8 +31,6 @@ public:
     // The object context menu of the workspace.
     QMenu *PagePopup;
     QAction *AddChildMI, *EditMI1, *SepMI12, *SepMI8;
-    // A new object or band opens its editor at once.
-    bool EditAfterInsert = false;
 
     // ---- commands (what the buttons and menus reach) ----
     void SelectTool(TkvlPaletteTool Tool);
@@ -54,6 +52,8 @@ protected:
 
 private:
     QTabBar *FTabBar = nullptr;
+    // The option "edit after insert": a new object or band opens its editor at once.
+    bool editAfterInsert() const;
     void buildMenus();
     void connectCommands();
     void bandsPopupShowing();

@@ -238,6 +238,20 @@ void TkvlDesignerToolbars::createCombos()
     onText(cmStyle, StyleCB);
     onText(cmScale, ScaleCB);
     onText(cmFrameWidth, FrameWidthCB);
+    // Enter applies a typed size: the list itself reports only an entry chosen from it.
+    FontSizeCB->lineEdit()->installEventFilter(this);
+}
+
+bool TkvlDesignerToolbars::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() != QEvent::KeyPress || Watched != FontSizeCB->lineEdit())
+        return false;
+    const int key = static_cast<QKeyEvent *>(Event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    // Taken here: the line and the list would each report the key once more.
+    textEdited(cmFontSize, FontSizeCB->currentText());
+    return true;
 }
 
 void TkvlDesignerToolbars::textEdited(TkvlCommand C, const QString &Text)
@@ -406,8 +420,11 @@ QToolButton *TkvlDesignerToolbars::PaletteButton(int Index) const
 
 void TkvlDesignerToolbars::PressSelectTool()
 {
-    if (!FPaletteActions.empty())
-        FPaletteActions.front()->setChecked(true);
+    if (FPaletteActions.empty() || FPaletteActions.front()->isChecked())
+        return;
+    FPaletteActions.front()->setChecked(true);
+    // The workspace leaves the tool that was pressed.
+    Q_EMIT ToolChosen(ptSelect);
 }
 
 bool TkvlDesignerToolbars::TextToolDown() const

@@ -52,6 +52,7 @@ public:
     void CreateExtraToolbar();
     // Presses the select tool and shows the palette buttons of the page kind.
     void SwitchToolbar(TkvlPageKind Kind);
+    // Presses the select tool; ToolChosen reports it when another button was pressed.
     void PressSelectTool();
     bool TextToolDown() const;
 
@@ -83,6 +84,9 @@ Q_SIGNALS:
     void LineStyleChosen(int Style);
     // The workspace should handle the key as well (dialog and data pages).
     void KeyToWorkspace(QKeyEvent *Event);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void createActions(QWidget *Owner);

@@ -161,6 +161,8 @@ TEST_F(DesignerCommands, TheBandMenuDisablesATitleThePageHasAndInsertsTheChosenB
     title->SetName(QStringLiteral("ReportTitle1"));
     title->SetHeight(30);
     design([&](TkvlDesignerForm *f) {
+        // The new band's editor opens after the insertion and is cancelled.
+        f->Core()->SetDialogs(std::make_unique<TkvlDesignerDialogs>());
         QTest::mouseClick(toolButton(f, ptBand), Qt::LeftButton);
         QMenu *menu = openPopup();
         ASSERT_NE(menu, nullptr);
@@ -235,6 +237,8 @@ TEST_F(DesignerCommands, ANewReportInPixelsHasTwentyPixelBandsAndCannotBeUndone)
 TEST_F(DesignerCommands, CancelInTheSaveQuestionKeepsTheReport)
 {
     design([&](TkvlDesignerForm *f) {
+        // The new band's editor opens after the insertion and is cancelled.
+        f->Core()->SetDialogs(std::make_unique<TkvlDesignerDialogs>());
         QTest::mouseClick(toolButton(f, ptBand), Qt::LeftButton);
         clickItem(openPopup(), named(openPopup(), "PageHeaderMI"));
         fakes.messages.answers = {ui::mbCancel};
@@ -505,6 +509,7 @@ TEST_F(DesignerCommands, AMemoDrawnInABandLandsInItAndTheTreeShowsItThere)
     band->SetName(QStringLiteral("MasterData1"));
     band->SetBounds(0, 100, 700, 100);
     design([&](TkvlDesignerForm *f) {
+        f->Core()->SetDialogs(std::make_unique<TkvlDesignerDialogs>());  // the memo editor, cancelled
         const auto &buttons = f->Toolbars()->PaletteButtons();
         QToolButton *memoTool = nullptr;
         for (size_t i = 0; i < buttons.size(); ++i)
