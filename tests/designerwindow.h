@@ -3,6 +3,7 @@
 // shows (the test then blocks in the modal designer; a designer that never shows fails the
 // test instead of hanging it).
 #include "designer/widgets/designerform.h"
+#include "designer/widgets/designertoolbars.h"
 #include "report/document/kvlreport.h"
 
 #include <QApplication>
@@ -44,4 +45,14 @@ inline bool designOnce(TkvlReport &Report, std::function<void(TkvlDesignerForm *
     });
     Report.DesignReport();
     return ran;
+}
+
+// The palette's button of Tool, or nullptr.
+inline QToolButton *paletteButton(TkvlDesignerForm *F, TkvlPaletteTool Tool)
+{
+    const auto &buttons = F->Toolbars()->PaletteButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].Tool == Tool)
+            return F->Toolbars()->PaletteButton(int(i));
+    return nullptr;
 }

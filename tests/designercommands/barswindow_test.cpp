@@ -120,17 +120,12 @@ protected:
     }
     void design(TkvlReport &Report, std::function<void(TkvlDesignerForm *)> Check)
     {
-        bool ran = false;
-        whenDesignerShows([&](TkvlDesignerForm *f) {
-            ran = true;
+        EXPECT_TRUE(designOnce(Report, [&](TkvlDesignerForm *f) {
             f->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
             Check(f);
             fakes.messages.answers = {ui::mbNo};
-            f->close();
-        });
-        Report.DesignReport();
-        EXPECT_TRUE(ran);
+        }));
     }
     TkvlComponent *shown(TkvlDesignerForm *F, const char *Name)
     {
@@ -274,26 +269,13 @@ TEST_F(BarsWindow, ShiftDelInTheWorkspaceCutsTheSelection)
     });
 }
 
-namespace {
-
-QToolButton *paletteTool(TkvlDesignerForm *F, TkvlPaletteTool Tool)
-{
-    const auto &buttons = F->Toolbars()->PaletteButtons();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i].Tool == Tool)
-            return F->Toolbars()->PaletteButton(int(i));
-    return nullptr;
-}
-
-} // namespace
-
 // The zoom tool: a left click zooms in (100 % becomes 200 %); another page shown brings the
 // select tool back, and a click selects again.
 TEST_F(BarsWindow, ThePalettesZoomToolZoomsUntilAnotherPageIsShown)
 {
     fill(report);
     design(report, [&](TkvlDesignerForm *f) {
-        QToolButton *zoom = paletteTool(f, ptZoom);
+        QToolButton *zoom = paletteButton(f, ptZoom);
         ASSERT_NE(zoom, nullptr);
         ASSERT_DOUBLE_EQ(f->Core()->Scale(), 1.0);
         QTest::mouseClick(zoom, Qt::LeftButton);

@@ -97,15 +97,6 @@ void clickItem(QMenu *Menu, QAction *Item)
     QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
 }
 
-QToolButton *toolButton(TkvlDesignerForm *F, TkvlPaletteTool Tool)
-{
-    const auto &buttons = F->Toolbars()->PaletteButtons();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i].Tool == Tool)
-            return F->Toolbars()->PaletteButton(int(i));
-    return nullptr;
-}
-
 QStringList tabTexts(const QTabBar *Tabs)
 {
     QStringList out;
@@ -137,15 +128,10 @@ protected:
     // Opens the designer, runs Check in it and closes it without saving.
     void design(std::function<void(TkvlDesignerForm *)> Check)
     {
-        bool ran = false;
-        whenDesignerShows([&](TkvlDesignerForm *f) {
-            ran = true;
+        EXPECT_TRUE(designOnce(report, [&](TkvlDesignerForm *f) {
             Check(f);
             fakes.messages.answers = {ui::mbNo};
-            f->close();
-        });
-        report.DesignReport();
-        EXPECT_TRUE(ran);
+        }));
     }
     ui::FakeServices fakes;
     QTemporaryDir dir;
@@ -163,7 +149,7 @@ TEST_F(DesignerCommands, TheBandMenuDisablesATitleThePageHasAndInsertsTheChosenB
     design([&](TkvlDesignerForm *f) {
         // The new band's editor opens after the insertion and is cancelled.
         f->Core()->SetDialogs(std::make_unique<TkvlDesignerDialogs>());
-        QTest::mouseClick(toolButton(f, ptBand), Qt::LeftButton);
+        QTest::mouseClick(paletteButton(f, ptBand), Qt::LeftButton);
         QMenu *menu = openPopup();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->objectName(), QStringLiteral("BandsPopup"));
@@ -200,7 +186,7 @@ TEST_F(DesignerCommands, ANewReportInPixelsHasTwentyPixelBandsAndCannotBeUndone)
     design([&](TkvlDesignerForm *f) {
         f->Core()->SetUnits(duPixels);
         // A change first, so that there is something undo could bring back.
-        QTest::mouseClick(toolButton(f, ptBand), Qt::LeftButton);
+        QTest::mouseClick(paletteButton(f, ptBand), Qt::LeftButton);
         clickItem(openPopup(), named(openPopup(), "PageHeaderMI"));
         ASSERT_TRUE(f->Toolbars()->Action(cmUndo)->isEnabled());
 
@@ -239,7 +225,7 @@ TEST_F(DesignerCommands, CancelInTheSaveQuestionKeepsTheReport)
     design([&](TkvlDesignerForm *f) {
         // The new band's editor opens after the insertion and is cancelled.
         f->Core()->SetDialogs(std::make_unique<TkvlDesignerDialogs>());
-        QTest::mouseClick(toolButton(f, ptBand), Qt::LeftButton);
+        QTest::mouseClick(paletteButton(f, ptBand), Qt::LeftButton);
         clickItem(openPopup(), named(openPopup(), "PageHeaderMI"));
         fakes.messages.answers = {ui::mbCancel};
         QTest::mouseClick(f->Toolbars()->Button(cmNew), Qt::LeftButton);

@@ -60,17 +60,12 @@ protected:
     void design(std::function<void(TkvlDesignerForm *, TkvlDesignerWorkspace *)> Check)
     {
         fakes.messages.answers = {ui::mbNo, ui::mbNo};
-        bool ran = false;
-        whenDesignerShows([&](TkvlDesignerForm *f) {
-            ran = true;
+        EXPECT_TRUE(designOnce(report, [&](TkvlDesignerForm *f) {
             f->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
             QTest::mouseClick(f->Tabs(), Qt::LeftButton, {}, f->Tabs()->tabRect(2).center());
             Check(f, f->WorkspaceControl());
-            f->close();
-        });
-        report.DesignReport();
-        EXPECT_TRUE(ran);
+        }));
     }
     ui::FakeServices fakes;
     QTemporaryDir dir;

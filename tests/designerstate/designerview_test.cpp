@@ -136,14 +136,7 @@ protected:
     // The designer of Report opened once; Check acts on it, and the window is closed after.
     void design(TkvlReport &Report, std::function<void(TkvlDesignerForm *)> Check)
     {
-        bool ran = false;
-        whenDesignerShows([&](TkvlDesignerForm *f) {
-            ran = true;
-            Check(f);
-            f->close();
-        });
-        Report.DesignReport();
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(designOnce(Report, std::move(Check)));
     }
     ui::FakeServices fakes;
     QTemporaryDir dir;
@@ -225,8 +218,9 @@ static void expectWholeBars(TkvlDesignerForm *F)
         EXPECT_FALSE(more->isVisible());
         for (QAction *a : bar->actions()) {
             QWidget *w = bar->widgetForAction(a);
-            if (a->isVisible() && w)
+            if (a->isVisible() && w) {
                 EXPECT_TRUE(w->isVisible()) << a->text().toStdString();
+            }
         }
     }
 }
@@ -246,7 +240,7 @@ TEST_F(DesignerView, FirstStartShowsAReadableInspectorAndWholeToolBars)
         // (A window manager takes its time over a new size.)
         const auto resized = [f](int Width) {
             f->resize(Width, 900);
-            QTest::qWaitFor([f, Width] { return f->width() == Width; }, 2000);
+            (void)QTest::qWaitFor([f, Width] { return f->width() == Width; }, 2000);
             QApplication::processEvents();
         };
         f->showNormal();
